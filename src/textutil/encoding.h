@@ -1,0 +1,31 @@
+// Conversions between UTF-16 text and bytes: UTF-8 at the edges (GTK, WebKit, file names),
+// and the encodings text files and Base64 payloads may use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lira {
+
+// UTF-16 <-> UTF-8. Invalid input is replaced (U+FFFD), never thrown on.
+std::string ToUtf8(std::u16string_view s);
+std::u16string FromUtf8(std::string_view s);
+
+// The Windows code page matching the user's locale (LIRA_ANSI_CODEPAGE overrides), e.g. 1252, 936.
+int AnsiCodePage();
+// Text -> ANSI bytes; a character the code page cannot hold becomes '?'.
+std::string ToAnsi(std::u16string_view s);
+// ANSI bytes -> text.
+std::u16string FromAnsi(std::string_view bytes);
+
+enum class TextEncoding { None, UTF8, UTF7, UTF16LE, UTF16BE, ASCII, ANSI };
+
+// Byte-order mark of the encoding (empty for None, ASCII, UTF-7 and ANSI).
+std::string_view Preamble(TextEncoding e);
+// Encodes without a preamble. None means UTF-8.
+std::string EncodeText(std::u16string_view s, TextEncoding e);
+// Decodes the whole byte array (a BOM present is kept as U+FEFF). None means ANSI.
+std::u16string DecodeText(std::string_view bytes, TextEncoding e);
+
+}  // namespace lira

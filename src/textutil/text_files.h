@@ -1,0 +1,36 @@
+// UTF-8 detection, text files in an encoding, Base64 and URL decoding, file URLs and
+// fresh file names.
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "textutil/encoding.h"
+
+namespace lira {
+
+// Raised by URLDecode on a malformed escape; what() is the exact message text.
+class EURLDecodeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+bool IsUTF8Bytes(std::string_view bytes);
+// IsUTF8Bytes over the first min(maxBytes, size) bytes of an open file; its position is restored.
+bool IsUTF8Stream(std::FILE* stream, std::size_t maxBytes);
+bool IsUTF8String(std::u16string_view s);  // over the string's ANSI bytes
+
+std::u16string LoadTextFile(const std::u16string& fileName, TextEncoding encoding);
+bool SaveTextFile(const std::u16string& fileName, std::u16string_view text, TextEncoding encoding);
+std::u16string DecodeBase64Text(std::u16string_view text, std::u16string_view encodingName);
+
+// Works on ANSI bytes, one per char; throws EURLDecodeError.
+std::string URLDecode(std::string_view s);
+std::u16string FileUrlToPath(std::u16string_view url);  // may throw EURLDecodeError
+bool SameFileUrl(std::u16string_view a, std::u16string_view b);  // may throw EURLDecodeError
+// Throws std::runtime_error when folder is empty or cannot be created.
+std::u16string UniqueFileName(std::u16string_view folder, std::u16string_view ext);
+
+}  // namespace lira
