@@ -1,0 +1,97 @@
+#include "textutil/html_code_table.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "textutil/encoding.h"
+#include "textutil/module_paths.h"
+#include "textutil/str_helpers.h"
+
+namespace lira {
+
+void HtmlCodeTable::AddLine(std::u16string_view line) {
+  std::u16string key = TextBefore(line, u"=", true, true);
+  if (key.empty()) {
+    return;
+  }
+  std::u16string value = TextAfter(line, u"=", true, true);
+  if (value.empty()) {
+    value = u" ";
+  }
+  entries_.insert_or_assign(std::move(key), std::move(value));
+}
+
+void HtmlCodeTable::AddText(std::u16string_view text) {
+  // An empty line between CR and LF has no "=" and is ignored, so either one ends a line.
+  while (!text.empty()) {
+    std::size_t end = text.find_first_of(u"\r\n");
+    AddLine(text.substr(0, end));
+    if (end == std::u16string_view::npos) {
+      break;
+    }
+    text.remove_prefix(end + 1);
+  }
+}
+
+const std::u16string* HtmlCodeTable::Find(const std::u16string& key) const {
+  auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::u16string DecodeCodeTableBytes(std::string_view bytes) {
+  for (TextEncoding e : {TextEncoding::UTF8, TextEncoding::UTF16LE, TextEncoding::UTF16BE}) {
+    std::string_view bom = Preamble(e);
+    if (bytes.starts_with(bom)) {
+      return DecodeText(bytes.substr(bom.size()), e);
+    }
+  }
+  return DecodeText(bytes, TextEncoding::ANSI);
+}
+
+void AddCodeTableFile(HtmlCodeTable& table, const std::u16string& path) {
+  std::ifstream in(std::filesystem::path(ToUtf8(path)), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  table.AddText(DecodeCodeTableBytes(bytes));
+}
+
+std::u16string FindCodeTableFile(const std::u16string& fileName, const std::u16string& moduleDir,
+                                 const std::function<bool(const std::u16string&)>& fileExists) {
+  for (const std::u16string& candidate :
+       {fileName, moduleDir + fileName, moduleDir + u"Language/HtmlCode.txt",
+        moduleDir + u"Sys/HtmlCode.txt"}) {
+    if (fileExists(candidate)) {
+      return candidate;
+    }
+  }
+  return {};
+}
+
+namespace {
+
+HtmlCodeTable& ProcessTable() {
+  static HtmlCodeTable table;
+  return table;
+}
+
+bool IsExistingFile(const std::u16string& name) {
+  std::error_code ec;
+  return !name.empty() && std::filesystem::is_regular_file(ToUtf8(name), ec);
+}
+
+}  // namespace
+
+void HTML::LoadCodeTable(const std::u16string& fileName) {
+  static std::once_flag loaded;
+  std::call_once(loaded, [&fileName] {
+    std::u16string file = FindCodeTableFile(fileName, ModuleDir(), IsExistingFile);
+    if (!file.empty()) {
+      AddCodeTableFile(ProcessTable(), file);
+    }
+  });
+}
+
+const HtmlCodeTable& HTML::CodeTable() { return ProcessTable(); }
+
+}  // namespace lira

@@ -1,0 +1,49 @@
+// The table of named character references that HtmlToText translates beyond its few built-in
+// ones. It ships as a text file ("HtmlCode.txt") of "key=value" lines.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace lira {
+
+class HtmlCodeTable {
+ public:
+  // Adds one "key=value" line: both sides trimmed, an empty value stands for " ", a later key
+  // replaces an earlier one. Lines without "=" or with an empty key are ignored.
+  void AddLine(std::u16string_view line);
+  // Adds every line of text (CR, LF or CR LF separated).
+  void AddText(std::u16string_view text);
+  // Value for a reference as written in HTML, e.g. "&eacute;" (exact match), or nullptr.
+  const std::u16string* Find(const std::u16string& key) const;
+  std::size_t Size() const { return entries_.size(); }
+
+ private:
+  std::unordered_map<std::u16string, std::u16string> entries_;
+};
+
+// Decodes a table file's bytes: a byte-order mark selects UTF-8 or UTF-16 (either order),
+// otherwise the bytes are ANSI.
+std::u16string DecodeCodeTableBytes(std::string_view bytes);
+
+// Reads a table file into table; a missing or unreadable file adds nothing.
+void AddCodeTableFile(HtmlCodeTable& table, const std::u16string& path);
+
+// The first existing file among: fileName (relative to the current folder), moduleDir +
+// fileName, moduleDir + "Language/HtmlCode.txt", moduleDir + "Sys/HtmlCode.txt"; empty if none.
+std::u16string FindCodeTableFile(const std::u16string& fileName, const std::u16string& moduleDir,
+                                 const std::function<bool(const std::u16string&)>& fileExists);
+
+// The process-wide table.
+class HTML {
+ public:
+  // Fills the table from the first candidate of fileName (see FindCodeTableFile) once per
+  // process; every later call returns at once, whatever name it is given. Thread-safe.
+  static void LoadCodeTable(const std::u16string& fileName);
+  // The table as loaded so far (empty before LoadCodeTable).
+  static const HtmlCodeTable& CodeTable();
+};
+
+}  // namespace lira

@@ -1,0 +1,29 @@
+// HTML (typically a mail body) to plain text in one forward pass over tokens: tags become line
+// breaks, tabs or nothing, character references are translated, style and script blocks are
+// dropped. Not a conforming HTML parser, and not meant to be.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "textutil/html_code_table.h"
+
+namespace lira {
+
+struct HtmlToTextOptions {
+  bool showLinks = false;  // anchors become "[text target ]"
+  int maxLen = 0;          // > 0: the output stops at this many characters
+  bool bodyOnly = false;   // convert only from "<body" up to "</body>" when both are found
+};
+
+// Loads the process-wide code table from tableFile on the first call in the process (see
+// HTML::LoadCodeTable) and converts. The result is trimmed; if anything fails during the
+// conversion it is html unchanged.
+std::u16string HtmlToText(std::u16string_view html, bool showLinks, int maxLen, bool bodyOnly,
+                          const std::u16string& tableFile);
+
+// The conversion itself, with the named references looked up in table.
+std::u16string HtmlToText(std::u16string_view html, const HtmlToTextOptions& options,
+                          const HtmlCodeTable& table);
+
+}  // namespace lira
