@@ -11,9 +11,15 @@ namespace lira {
 // UTF-16 <-> UTF-8. Invalid input is replaced (U+FFFD), never thrown on.
 std::string ToUtf8(std::u16string_view s);
 std::u16string FromUtf8(std::string_view s);
+// Strict UTF-8 -> UTF-16: false (and out empty) on any malformed sequence.
+bool TryFromUtf8(std::string_view s, std::u16string& out);
 
 // The Windows code page matching the user's locale (LIRA_ANSI_CODEPAGE overrides), e.g. 1252, 936.
 int AnsiCodePage();
+// The code page Windows would pick for a POSIX locale name such as "zh_CN.UTF-8".
+int CodePageForLocale(std::string_view locale);
+// Forgets the cached code page so the next call reads LIRA_ANSI_CODEPAGE and the locale again.
+void ResetAnsiCodePageCache();
 // Text -> ANSI bytes; a character the code page cannot hold becomes '?'.
 std::string ToAnsi(std::u16string_view s);
 // ANSI bytes -> text.

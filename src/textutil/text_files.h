@@ -28,7 +28,7 @@ std::u16string DecodeBase64Text(std::u16string_view text, std::u16string_view en
 
 // Works on ANSI bytes, one per char; throws EURLDecodeError.
 std::string URLDecode(std::string_view s);
-std::u16string FileUrlToPath(std::u16string_view url);  // may throw EURLDecodeError
+std::u16string FileUrlToPath(std::u16string_view url);           // may throw EURLDecodeError
 bool SameFileUrl(std::u16string_view a, std::u16string_view b);  // may throw EURLDecodeError
 // Throws std::runtime_error when folder is empty or cannot be created.
 std::u16string UniqueFileName(std::u16string_view folder, std::u16string_view ext);
