@@ -1,0 +1,164 @@
+// The published-property table of a record class: what the XML serialization knows of each
+// property (name, kind, integer width, member names, accessors), in declaration order.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace lira {
+
+class TRttiObject;
+
+enum class TPropertyKind { Integer, Enumeration, Int64, Float, String, Set };
+
+// Ordinals (integers, enumeration ordinals, set bit masks) travel as int64_t.
+using TPropertyValue = std::variant<std::int64_t, double, std::u16string>;
+
+struct TPropertyInfo {
+  std::u16string_view name;
+  TPropertyKind kind = TPropertyKind::String;
+  int width = 0;  // storage bytes of an Integer
+  bool isSigned = false;
+  std::span<const std::u16string_view> members;  // names of an Enumeration or Set, by ordinal
+  std::function<TPropertyValue(const TRttiObject&)> get;         // empty: not readable
+  std::function<void(TRttiObject&, const TPropertyValue&)> set;  // empty: not writable
+};
+
+using TPropertyTable = std::vector<TPropertyInfo>;
+
+// A set of the members of enumeration E (ordinals 0..31).
+template <class E>
+class TSet {
+ public:
+  constexpr TSet() = default;
+  constexpr TSet(std::initializer_list<E> members) {
+    for (E m : members) Include(m);
+  }
+  static constexpr TSet FromBits(std::uint32_t bits) {
+    TSet s;
+    s.bits_ = bits;
+    return s;
+  }
+  constexpr std::uint32_t Bits() const { return bits_; }
+  constexpr bool Contains(E m) const { return (bits_ >> Ordinal(m)) & 1u; }
+  constexpr void Include(E m) { bits_ |= 1u << Ordinal(m); }
+  constexpr bool operator==(const TSet&) const = default;
+
+ private:
+  static constexpr unsigned Ordinal(E m) { return static_cast<unsigned>(m); }
+  std::uint32_t bits_ = 0;
+};
+
+// Member names of an enumeration are found by argument-dependent lookup of
+// `EnumNames(E{})`, declared next to the enumeration.
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires {
+  { EnumNames(E{}) } -> std::convertible_to<std::span<const std::u16string_view>>;
+};
+
+inline constexpr std::u16string_view kBooleanNames[] = {u"False", u"True"};
+
+namespace rtti_detail {
+
+template <class C, class T>
+TPropertyInfo Field(std::u16string_view name, TPropertyKind kind, T C::*field,
+                    std::function<TPropertyValue(const T&)> toValue,
+                    std::function<T(const TPropertyValue&)> fromValue) {
+  static_assert(std::is_base_of_v<TRttiObject, C>);
+  TPropertyInfo p;
+  p.name = name;
+  p.kind = kind;
+  p.get = [field, toValue](const TRttiObject& o) {
+    return toValue(static_cast<const C&>(o).*field);
+  };
+  p.set = [field, fromValue](TRttiObject& o, const TPropertyValue& v) {
+    static_cast<C&>(o).*field = fromValue(v);
+  };
+  return p;
+}
+
+inline std::int64_t Ordinal(const TPropertyValue& v) { return std::get<std::int64_t>(v); }
+
+}  // namespace rtti_detail
+
+// Declares a published field. The overload picks the kind from the field's type:
+// 8/16/32-bit integers -> Integer, int64_t -> Int64, double -> Float, std::u16string ->
+// String, bool and named enumerations -> Enumeration, TSet<E> -> Set.
+template <class C, std::integral T>
+requires(sizeof(T) <= 4 && !std::same_as<T, bool>) TPropertyInfo
+    Published(std::u16string_view name, T C::*field) {
+  auto p = rtti_detail::Field<C, T>(
+      name, TPropertyKind::Integer, field,
+      [](const T& v) { return TPropertyValue{std::int64_t{v}}; },
+      [](const TPropertyValue& v) { return static_cast<T>(rtti_detail::Ordinal(v)); });
+  p.width = sizeof(T);
+  p.isSigned = std::is_signed_v<T>;
+  return p;
+}
+
+template <class C>
+TPropertyInfo Published(std::u16string_view name, std::int64_t C::*field) {
+  return rtti_detail::Field<C, std::int64_t>(
+      name, TPropertyKind::Int64, field, [](const std::int64_t& v) { return TPropertyValue{v}; },
+      [](const TPropertyValue& v) { return rtti_detail::Ordinal(v); });
+}
+
+template <class C>
+TPropertyInfo Published(std::u16string_view name, double C::*field) {
+  return rtti_detail::Field<C, double>(
+      name, TPropertyKind::Float, field, [](const double& v) { return TPropertyValue{v}; },
+      [](const TPropertyValue& v) { return std::get<double>(v); });
+}
+
+template <class C>
+TPropertyInfo Published(std::u16string_view name, std::u16string C::*field) {
+  return rtti_detail::Field<C, std::u16string>(
+      name, TPropertyKind::String, field, [](const std::u16string& v) { return TPropertyValue{v}; },
+      [](const TPropertyValue& v) { return std::get<std::u16string>(v); });
+}
+
+template <class C>
+TPropertyInfo Published(std::u16string_view name, bool C::*field) {
+  auto p = rtti_detail::Field<C, bool>(
+      name, TPropertyKind::Enumeration, field,
+      [](const bool& v) { return TPropertyValue{std::int64_t{v}}; },
+      [](const TPropertyValue& v) {
+        return static_cast<std::uint8_t>(rtti_detail::Ordinal(v)) != 0;
+      });
+  p.members = kBooleanNames;
+  return p;
+}
+
+template <class C, NamedEnum E>
+TPropertyInfo Published(std::u16string_view name, E C::*field) {
+  using U = std::underlying_type_t<E>;
+  auto p = rtti_detail::Field<C, E>(
+      name, TPropertyKind::Enumeration, field,
+      [](const E& v) { return TPropertyValue{static_cast<std::int64_t>(static_cast<U>(v))}; },
+      [](const TPropertyValue& v) {
+        return static_cast<E>(static_cast<U>(rtti_detail::Ordinal(v)));
+      });
+  p.members = EnumNames(E{});
+  return p;
+}
+
+template <class C, NamedEnum E>
+TPropertyInfo Published(std::u16string_view name, TSet<E> C::*field) {
+  auto p = rtti_detail::Field<C, TSet<E>>(
+      name, TPropertyKind::Set, field,
+      [](const TSet<E>& v) { return TPropertyValue{std::int64_t{v.Bits()}}; },
+      [](const TPropertyValue& v) {
+        return TSet<E>::FromBits(static_cast<std::uint32_t>(rtti_detail::Ordinal(v)));
+      });
+  p.members = EnumNames(E{});
+  return p;
+}
+
+}  // namespace lira
