@@ -1,0 +1,36 @@
+// The running program's own path and the temporary folder.
+#include "textutil/module_paths.h"
+
+#include <glib/gstdio.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "textutil/encoding.h"
+
+namespace lira {
+
+std::u16string ModuleFileName() {
+  std::string buffer(4096, '\0');
+  const ssize_t len = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (len <= 0) return {};
+  buffer.resize(static_cast<std::size_t>(len));
+  return FromUtf8(buffer);
+}
+
+std::u16string ModuleDir() {
+  const std::u16string file = ModuleFileName();
+  const std::size_t slash = file.rfind(u'/');
+  return slash == std::u16string::npos ? std::u16string{} : file.substr(0, slash + 1);
+}
+
+std::u16string GetTempDir() {
+  const char* env = std::getenv("TMPDIR");
+  std::string dir = env != nullptr && *env != '\0' ? env : "/tmp";
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  g_mkdir_with_parents(dir.c_str(), 0700);
+  return FromUtf8(dir);
+}
+
+}  // namespace lira

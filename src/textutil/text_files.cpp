@@ -1,0 +1,183 @@
+// Text files in a chosen or detected encoding, read as a list of lines like the mail client's
+// own string lists do.
+#include "textutil/text_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+namespace lira {
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+constexpr std::size_t kUtf8SniffBytes = 204800;
+// A one-line read this much shorter than the file means the encoding was wrong.
+constexpr std::uint64_t kShortfallLimit = 10;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now so that a late write error shows; false on error.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool IsRegularFile(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::uint64_t ListedSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+// The whole file; only regular files are read, so a pipe or device can never hang us.
+std::string ReadAll(const std::string& path) {
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0 || !IsRegularFile(fd.get())) return {};
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0 ? bytes : std::string{};
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+bool StartsWithBytes(std::string_view bytes, std::string_view head) {
+  return !head.empty() && bytes.substr(0, head.size()) == head;
+}
+
+TextEncoding EncodingFromPreamble(std::string_view bytes) {
+  for (const TextEncoding e : {TextEncoding::UTF8, TextEncoding::UTF16LE, TextEncoding::UTF16BE}) {
+    if (StartsWithBytes(bytes, Preamble(e))) return e;
+  }
+  return TextEncoding::None;
+}
+
+// Step 2 of loading: UTF-8 and UTF-16 LE marks, then the UTF-8 guess; big-endian is left to
+// the line loader's own mark detection.
+TextEncoding SniffEncoding(const std::string& path) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"),
+                                                             &std::fclose);
+  if (!file || !IsRegularFile(fileno(file.get()))) return TextEncoding::None;
+  char head[3] = {};
+  const std::size_t got = std::fread(head, 1, sizeof head, file.get());
+  const std::string_view start(head, got);
+  if (StartsWithBytes(start, Preamble(TextEncoding::UTF8))) return TextEncoding::UTF8;
+  if (StartsWithBytes(start, Preamble(TextEncoding::UTF16LE))) return TextEncoding::UTF16LE;
+  return IsUTF8Stream(file.get(), kUtf8SniffBytes) ? TextEncoding::UTF8 : TextEncoding::None;
+}
+
+// Lines end at CR LF, LF or CR; a final line break does not open another line.
+Lines SplitLines(std::u16string_view text) {
+  Lines lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of(u"\r\n", start);
+    if (end == std::u16string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      break;
+    }
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+  }
+  return lines;
+}
+
+// A UTF-8 read is strict: malformed bytes give no text at all, which the caller detects.
+std::u16string DecodeForLines(std::string_view bytes, TextEncoding e) {
+  if (e != TextEncoding::UTF8) return DecodeText(bytes, e);
+  std::u16string text;
+  TryFromUtf8(bytes, text);
+  return text;
+}
+
+// The line list's loader: with no encoding it goes by the byte-order mark, else ANSI; a mark
+// of the encoding in use is never part of the text.
+Lines LoadLines(const std::string& path, TextEncoding e) {
+  const std::string content = ReadAll(path);
+  std::string_view bytes = content;
+  if (e == TextEncoding::None) {
+    e = EncodingFromPreamble(bytes);
+    if (e == TextEncoding::None) e = TextEncoding::ANSI;
+  }
+  if (StartsWithBytes(bytes, Preamble(e))) bytes.remove_prefix(Preamble(e).size());
+  return SplitLines(DecodeForLines(bytes, e));
+}
+
+std::u16string JoinLines(const Lines& lines) {
+  std::u16string text;
+  for (const std::u16string& line : lines) {
+    if (&line != &lines.front()) text += u"\r\n";
+    text += line;
+  }
+  return text;
+}
+
+// At most one line whose ANSI form (with its line break) falls well short of the file size.
+bool ReadCameUpShort(const Lines& lines, std::uint64_t fileSize) {
+  if (lines.size() > 1) return false;
+  const std::u16string text = lines.empty() ? std::u16string{} : lines.front() + u"\r\n";
+  return ToAnsi(text).size() + kShortfallLimit < fileSize;
+}
+
+}  // namespace
+
+std::u16string LoadTextFile(const std::u16string& fileName, TextEncoding encoding) {
+  const std::string path = ToUtf8(fileName);
+  const std::uint64_t size = ListedSize(path);
+  if (encoding == TextEncoding::None) encoding = SniffEncoding(path);
+  Lines lines = LoadLines(path, encoding);
+  if (ReadCameUpShort(lines, size)) {
+    if (encoding == TextEncoding::UTF8) {
+      lines = LoadLines(path, TextEncoding::ASCII);
+    } else if (encoding == TextEncoding::ASCII) {
+      lines = LoadLines(path, TextEncoding::UTF8);
+    }
+  }
+  return JoinLines(lines);
+}
+
+bool SaveTextFile(const std::u16string& fileName, std::u16string_view text, TextEncoding encoding) {
+  if (encoding == TextEncoding::None) encoding = TextEncoding::UTF8;
+  std::string bytes(Preamble(encoding));
+  bytes += EncodeText(text, encoding);
+  // New files are private: they hold mail content.
+  FileDescriptor fd(::open(ToUtf8(fileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (fd.get() < 0 || !IsRegularFile(fd.get())) return false;
+  if (!WriteAll(fd.get(), bytes)) return false;
+  if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) return false;
+  return fd.Close();
+}
+
+}  // namespace lira
