@@ -1,0 +1,243 @@
+#include "parentlink/ipc_message.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/tick_clock.h"
+#include "platform/window_calls.h"
+
+namespace lira {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the block format is little-endian");
+
+constexpr char16_t kNamePrefix[] = u"CM_IPC_FILEMAPPING_MAPPING_";
+
+std::atomic<std::uint32_t> g_idCounter{GetTickCount()};
+
+std::string PosixName(std::int32_t id) {
+  return "/CM_IPC_FILEMAPPING_MAPPING_" + std::to_string(id);
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size, off_t offset) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = pwrite(fd, bytes, size, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+    offset += written;
+  }
+  return true;
+}
+
+// The bytes actually read; fewer than asked when the object ends early.
+std::size_t ReadUpTo(int fd, void* data, std::size_t size, off_t offset) {
+  auto* bytes = static_cast<char*>(data);
+  std::size_t total = 0;
+  while (total < size) {
+    const ssize_t got = pread(fd, bytes + total, size - total, offset + static_cast<off_t>(total));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
+struct SentBlock {
+  int fd;
+  std::string name;
+  std::uint32_t registeredAt;
+};
+
+void Discard(const SentBlock& block) {
+  close(block.fd);
+  shm_unlink(block.name.c_str());
+}
+
+// The blocks this process sent and that are not yet released, by MappingHandle. A handle is a
+// token that is never handed out twice while it is registered, so a late or repeated release
+// notice can never close a newer block.
+class SentBlocks {
+ public:
+  ~SentBlocks() {
+    std::lock_guard lock(mutex_);
+    for (const auto& [handle, block] : blocks_) Discard(block);
+    blocks_.clear();
+  }
+
+  std::uint32_t NewHandle() {
+    std::lock_guard lock(mutex_);
+    do {
+      ++lastHandle_;
+    } while (lastHandle_ == 0 || blocks_.contains(lastHandle_));
+    return lastHandle_;
+  }
+
+  void Add(std::uint32_t handle, SentBlock block) {
+    std::lock_guard lock(mutex_);
+    blocks_.emplace(handle, std::move(block));
+  }
+
+  bool Release(std::uint32_t handle) {
+    std::lock_guard lock(mutex_);
+    auto found = blocks_.find(handle);
+    if (found == blocks_.end()) return false;
+    Discard(found->second);
+    blocks_.erase(found);
+    return true;
+  }
+
+  void PurgeOlderThan(std::uint32_t expiry, std::uint32_t now) {
+    if (expiry == 0) return;
+    std::lock_guard lock(mutex_);
+    std::erase_if(blocks_, [&](const auto& entry) {
+      if (TicksSince(entry.second.registeredAt, now) <= expiry) return false;
+      Discard(entry.second);
+      return true;
+    });
+  }
+
+  void RemoveNamesNow() {
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    for (const auto& [handle, block] : blocks_) shm_unlink(block.name.c_str());
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::uint32_t, SentBlock> blocks_;
+  std::uint32_t lastHandle_ = 0;
+};
+
+SentBlocks& Registry() {
+  static SentBlocks registry;
+  return registry;
+}
+
+std::uint32_t LoadWord(const unsigned char* bytes) {
+  std::uint32_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+void StoreWord(unsigned char* bytes, std::uint32_t value) {
+  std::memcpy(bytes, &value, sizeof value);
+}
+
+}  // namespace
+
+std::u16string MappingNameOf(std::int32_t id) {
+  const std::string digits = std::to_string(id);
+  return kNamePrefix + std::u16string(digits.begin(), digits.end());
+}
+
+TIPCMessage::TIPCMessage(std::int32_t id) : ID(id), MappingName(MappingNameOf(id)) {}
+
+TIPCMessage::TIPCMessage(WindowHandle notifyWindow, std::u16string_view text)
+    : Text(text),
+      DataSize(static_cast<std::uint32_t>(2 * (text.size() + 1))),
+      NotifyWindow(notifyWindow),
+      MappingSize(DataSize + kBlockHeaderSize) {}
+
+std::int32_t TIPCSendMessage::SendText(WindowHandle notifyWindow, std::u16string_view text) {
+  std::int32_t result = 0;
+  if (text.size() <= kMaxBlockTextUnits) {
+    TIPCSendMessage message(notifyWindow, text);
+    if (message.Create()) result = message.ID;
+  }
+  PurgeExpired();
+  return result;
+}
+
+bool TIPCSendMessage::Create() {
+  int fd = -1;
+  std::string name;
+  do {
+    ID = static_cast<std::int32_t>(g_idCounter.fetch_add(1) + 1);
+    // 0 is the answer for failure, so it never names a block.
+    if (ID == 0) continue;
+    name = PosixName(ID);
+    fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  } while (fd < 0 && (ID == 0 || errno == EEXIST));
+  if (fd < 0) return false;
+  MappingName = MappingNameOf(ID);
+  MappingHandle = Registry().NewHandle();
+
+  unsigned char header[kBlockHeaderSize];
+  StoreWord(header, NotifyWindow);
+  StoreWord(header + 4, MappingHandle);
+  StoreWord(header + 8, DataSize);
+  // The object starts zero-filled, so the terminator is already in place.
+  const bool written = ftruncate(fd, static_cast<off_t>(MappingSize)) == 0 &&
+                       WriteAll(fd, header, sizeof header, 0) &&
+                       WriteAll(fd, Text.data(), Text.size() * 2, kBlockHeaderSize);
+  SentBlock block{fd, std::move(name), GetTickCount()};
+  if (!written) {
+    Discard(block);
+    return false;
+  }
+  Registry().Add(MappingHandle, std::move(block));
+  return true;
+}
+
+bool TIPCSendMessage::ReleaseMapping(std::uint32_t handle) {
+  if (!Registry().Release(handle)) return false;
+  PurgeExpired();
+  return true;
+}
+
+void TIPCSendMessage::PurgeExpired() { Registry().PurgeOlderThan(ExpiryTime, GetTickCount()); }
+
+void TIPCSendMessage::SeedIdentifiers(std::uint32_t lastUsed) { g_idCounter.store(lastUsed); }
+
+void TIPCSendMessage::RemoveNamesBeforeAbruptExit() { Registry().RemoveNamesNow(); }
+
+std::u16string TIPCReceiveMessage::ReadText(std::int32_t id) {
+  TIPCReceiveMessage message(id);
+  return std::move(message.Text);
+}
+
+// Read with pread rather than through a mapping: a peer that shrinks the object under us then
+// gives a short read instead of a bus error.
+TIPCReceiveMessage::TIPCReceiveMessage(std::int32_t id) : TIPCMessage(id) {
+  const std::string name = PosixName(id);
+  OpenedHandle = shm_open(name.c_str(), O_RDONLY, 0);
+  if (OpenedHandle < 0) return;
+  struct stat info {};
+  unsigned char header[kBlockHeaderSize];
+  if (fstat(OpenedHandle, &info) != 0 || info.st_size < static_cast<off_t>(kBlockHeaderSize) ||
+      ReadUpTo(OpenedHandle, header, sizeof header, 0) != sizeof header) {
+    return;
+  }
+  headerRead_ = true;
+  NotifyWindow = LoadWord(header);
+  MappingHandle = LoadWord(header + 4);
+  DataSize = LoadWord(header + 8);
+  MappingSize = DataSize + kBlockHeaderSize;
+
+  const auto available = static_cast<std::uint64_t>(info.st_size) - kBlockHeaderSize;
+  const std::size_t bytes = std::min<std::uint64_t>(DataSize, available);
+  Text.resize(bytes / 2);
+  const std::size_t got = ReadUpTo(OpenedHandle, Text.data(), Text.size() * 2, kBlockHeaderSize);
+  Text.resize(got / 2);
+  Text.resize(std::min(Text.size(), Text.find(u'\0')));
+}
+
+TIPCReceiveMessage::~TIPCReceiveMessage() {
+  if (OpenedHandle >= 0) close(OpenedHandle);
+  if (headerRead_) PostMessage(NotifyWindow, CM_IPC_RELEASE, MappingHandle, 0);
+}
+
+}  // namespace lira

@@ -1,0 +1,87 @@
+// Texts handed between the client and us through named shared-memory blocks. The sender creates
+// and fills a block and keeps it open until the receiver's release notice (or expiry); the
+// receiver copies the text out and posts the notice back. The block format is shared with the
+// client and fixed:
+//   offset 0  NotifyWindow   u32  window that gets the release notice
+//   offset 4  MappingHandle  u32  the sender's token for the block, echoed in the notice
+//   offset 8  DataSize       u32  payload bytes = 2 * (code units + 1)
+//   offset 12 payload             UTF-16LE text and one U+0000, counted in DataSize
+// all little-endian, in a POSIX shared-memory object of exactly 12 + DataSize bytes named
+// "/CM_IPC_FILEMAPPING_MAPPING_<identifier as signed 32-bit decimal>".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/window_message.h"
+
+namespace lira {
+
+inline constexpr std::uint32_t CM_IPC_MESSAGE = 0x9D98;  // wParam IPC_TAG_ACTION, lParam the id
+inline constexpr std::uint32_t CM_IPC_RELEASE = 0x9D99;  // wParam the MappingHandle, lParam 0
+inline constexpr std::uint32_t IPC_TAG_ACTION = 0x9908;
+
+// Blocks never released are closed this long after they were sent.
+inline constexpr std::uint32_t ExpiryTime = 60000;
+
+inline constexpr std::uint32_t kBlockHeaderSize = 12;
+// Sizes are 32-bit on the wire.
+inline constexpr std::size_t kMaxBlockTextUnits = (0xFFFFFFFFull - kBlockHeaderSize - 2) / 2;
+
+// "CM_IPC_FILEMAPPING_MAPPING_" + the identifier, printed signed.
+std::u16string MappingNameOf(std::int32_t id);
+
+class TIPCMessage {
+ public:
+  explicit TIPCMessage(std::int32_t id);
+  // The sending side's form: ID stays 0, the sizes follow from the text.
+  TIPCMessage(WindowHandle notifyWindow, std::u16string_view text);
+  virtual ~TIPCMessage() = default;
+
+  std::int32_t ID = 0;
+  std::uint32_t MappingHandle = 0;
+  std::u16string Text;
+  std::uint32_t DataSize = 0;
+  WindowHandle NotifyWindow = 0;
+  std::uint32_t MappingSize = 0;
+  std::u16string MappingName;
+};
+
+class TIPCSendMessage : public TIPCMessage {
+ public:
+  // Creates, fills and registers a block; its identifier, or 0 when none could be created.
+  static std::int32_t SendText(WindowHandle notifyWindow, std::u16string_view text);
+  // A release notice arrived: true when `handle` was one of our open blocks (now closed).
+  static bool ReleaseMapping(std::uint32_t handle);
+  // Closes the blocks sent more than ExpiryTime ago.
+  static void PurgeExpired();
+
+  // The next block tries identifier `lastUsed` + 1. The counter starts at the tick count of the
+  // program's start; tests move it.
+  static void SeedIdentifiers(std::uint32_t lastUsed);
+  // For an exit without clean-up: removes the names of the open blocks so that no object outlives
+  // the process. Gives up rather than wait when another thread holds the register.
+  static void RemoveNamesBeforeAbruptExit();
+
+ private:
+  using TIPCMessage::TIPCMessage;
+  bool Create();
+};
+
+class TIPCReceiveMessage : public TIPCMessage {
+ public:
+  // Reads the block and posts the release notice; empty when the block cannot be opened.
+  static std::u16string ReadText(std::int32_t id);
+
+  // Opens and reads the block; the destructor closes it and notifies its sender.
+  explicit TIPCReceiveMessage(std::int32_t id);
+  ~TIPCReceiveMessage() override;
+
+  int OpenedHandle = -1;
+
+ private:
+  bool headerRead_ = false;
+};
+
+}  // namespace lira

@@ -1,0 +1,30 @@
+// A hidden window that only receives messages: its handle never changes while the object lives,
+// so a peer can always reach us through it.
+#pragma once
+
+#include "platform/message_dispatcher.h"
+
+namespace lira {
+
+class THandledObject {
+ public:
+  // The window is created on the dispatcher's connection and served by its loop.
+  explicit THandledObject(MessageDispatcher& dispatcher);
+  virtual ~THandledObject();
+  THandledObject(const THandledObject&) = delete;
+  THandledObject& operator=(const THandledObject&) = delete;
+
+  WindowHandle Handle() const { return handle_; }
+
+  // When set, it alone decides each message's result; otherwise every result is 0.
+  MessageHandler OnMessage;
+
+ protected:
+  virtual void WndProc(TMessage& message);
+
+ private:
+  MessageDispatcher& dispatcher_;
+  WindowHandle handle_;
+};
+
+}  // namespace lira
