@@ -1,0 +1,34 @@
+// The waiting step: once a second, look for the client's process; end it from the 30th tick on;
+// stop waiting when it is gone, and after the 34th tick whatever the list shows.
+#pragma once
+
+#include <string>
+
+#include "upgrader/process_table.h"
+
+namespace lira {
+
+class ClientWaiter {
+ public:
+  static constexpr unsigned kFirstIntervalMs = 10;
+  static constexpr unsigned kIntervalMs = 1000;
+  static constexpr int kKillFromTick = 30;
+  static constexpr int kLastTick = 34;
+
+  // exe: the client's image name; empty means nothing to wait for.
+  ClientWaiter(IProcessTable& processes, std::u16string exe);
+
+  // One tick; true when the waiting is over. An error in a tick keeps the waiting going.
+  bool Tick();
+  // Ticks so far (the first tick sees 1).
+  int TickCount() const { return tag_; }
+
+ private:
+  bool Look(int n);
+
+  IProcessTable& processes_;
+  std::u16string exe_;
+  int tag_ = 0;
+};
+
+}  // namespace lira

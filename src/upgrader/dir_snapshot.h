@@ -1,0 +1,51 @@
+// The snapshot file of an update: a root line, then one "|"-separated line per file.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lira {
+
+// One accepted snapshot line. Only FileName is used; the rest is kept as read.
+struct TSearchFileInfo {
+  std::u16string FileName;  // the root line as written + field 1
+  std::uint32_t Field4Low = 0;
+  std::uint32_t Field3Low = 0;
+  std::int32_t Field2 = 0;
+  std::uint32_t Word5 = 0;  // not filled by the reader
+  std::uint32_t Word6 = 0;
+  std::u16string Field5;
+  std::int32_t Field6 = 0;
+  std::u16string Field7;
+  std::u16string Field8;
+};
+
+class TDirSnapshot {
+ public:
+  std::vector<std::unique_ptr<TSearchFileInfo>> Entries;
+  std::u16string RootDir;  // the root line with a trailing backslash
+
+  void Clear();
+  // Does nothing when no file is there; throws std::runtime_error when one is there but cannot
+  // be read.
+  void LoadFromFile(const std::u16string& path);
+  // Reads from position 0. With fewer than 2 lines or an empty first line nothing changes.
+  void LoadFromStream(std::istream& stream);
+  void SetRootDir(std::u16string_view rootLine);
+
+  // nullptr for a line to be ignored.
+  static std::unique_ptr<TSearchFileInfo> ParseSnapshotLine(std::u16string_view line,
+                                                            std::u16string_view rootLine);
+  static std::vector<std::u16string> SplitFields(std::u16string_view line);
+};
+
+// The text of a snapshot file: the encoding its byte-order mark selects, else ANSI; a NUL ends it.
+std::u16string DecodeSnapshotText(std::string_view bytes);
+// Lines split at CR LF, LF or CR; a last line without line end counts.
+std::vector<std::u16string> SplitSnapshotLines(std::u16string_view text);
+
+}  // namespace lira

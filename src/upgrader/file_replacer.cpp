@@ -1,0 +1,50 @@
+#include "upgrader/file_replacer.h"
+
+#include "platform/tick_clock.h"
+#include "textutil/encoding.h"
+
+namespace lira {
+
+std::u16string FileReplacer::FolderOf(std::u16string_view path) {
+  const auto slash = path.find_last_of(u'/');
+  return slash == std::u16string_view::npos ? std::u16string()
+                                            : std::u16string(path.substr(0, slash));
+}
+
+std::u16string FileReplacer::AsidePath(std::u16string_view dest) {
+  const auto slash = dest.find_last_of(u'/');
+  const auto nameStart = slash == std::u16string_view::npos ? 0 : slash + 1;
+  const auto dot = dest.find_last_of(u'.');
+  const auto stem =
+      (dot != std::u16string_view::npos && dot >= nameStart) ? dest.substr(0, dot) : dest;
+  return std::u16string(stem) + u".old";
+}
+
+bool FileReplacer::ShellCopyFile(const std::u16string& from, const std::u16string& to) {
+  files_.ForceDirectories(FolderOf(to));
+  return files_.CopyFile(from, to);
+}
+
+bool FileReplacer::ReplaceFile(const std::u16string& source, const std::u16string& dest) {
+  if (!files_.FileExists(source)) return false;
+  files_.ForceDirectories(FolderOf(dest));
+  if (ShellCopyFile(source, dest)) return true;
+
+  const std::u16string aside = AsidePath(dest);
+  if (files_.FileExists(aside)) ForceDeleteFile(aside);
+  if (!files_.RenameFile(dest, aside)) return false;
+  if (files_.ForceDirectories(FolderOf(dest)) && ShellCopyFile(source, dest)) return true;
+  // The old file goes back in place rather than leave the installation without it.
+  files_.RenameFile(aside, dest);
+  return false;
+}
+
+bool FileReplacer::ForceDeleteFile(const std::u16string& path) {
+  if (Gone(path)) return true;
+  if (files_.DeleteFile(path) && Gone(path)) return true;
+  if (files_.DeleteTree(path) && Gone(path)) return true;
+  if (files_.DeleteFile(path) && Gone(path)) return true;
+  return files_.RenameFile(path, path + u".temp" + FromUtf8(std::to_string(GetTickCount())));
+}
+
+}  // namespace lira

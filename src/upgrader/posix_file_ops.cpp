@@ -1,0 +1,171 @@
+#include <fcntl.h>
+#include <ftw.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "textutil/encoding.h"
+#include "upgrader/file_ops.h"
+
+namespace lira {
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+std::string Parent(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+bool CopyBytes(int in, int out, off_t size) {
+  off_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(size - done), 0);
+    if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+      break;
+    }
+    if (n < 0) return false;
+    if (n == 0) return true;  // the source shrank
+    done += n;
+  }
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = read(in, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) return false;
+    for (ssize_t put = 0; put < n;) {
+      const ssize_t w = write(out, buf + put, static_cast<size_t>(n - put));
+      if (w < 0) return false;
+      put += w;
+    }
+  }
+}
+
+int RemoveEntry(const char* path, const struct stat*, int type, FTW*) {
+  const int rc = (type == FTW_DP) ? rmdir(path) : unlink(path);
+  return rc == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+bool PosixFileOps::FileExists(const std::u16string& path) {
+  struct stat st {};
+  return !path.empty() && stat(ToUtf8(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool PosixFileOps::DirectoryExists(const std::u16string& path) {
+  struct stat st {};
+  return !path.empty() && stat(ToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PosixFileOps::ForceDirectories(const std::u16string& path) {
+  const std::string dir = WithoutTrailingSlashes(ToUtf8(path));
+  if (dir.empty()) return false;
+  for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
+    if (pos < dir.size() && dir[pos] != '/') continue;
+    const std::string part = dir.substr(0, pos);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  return DirectoryExists(path);
+}
+
+bool PosixFileOps::CopyFile(const std::u16string& from, const std::u16string& to) {
+  const std::string dest = ToUtf8(to);
+  Fd in(open(ToUtf8(from).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (!in.ok() || fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  fcntl(in.get(), F_SETFL, 0);
+
+  std::string temp = Parent(dest) + "/." + BaseName(dest) + ".XXXXXX";
+  Fd out(mkostemp(temp.data(), O_CLOEXEC));
+  if (!out.ok()) return false;
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  const bool written = CopyBytes(in.get(), out.get(), st.st_size) &&
+                       fchmod(out.get(), st.st_mode & 07777) == 0 &&
+                       futimens(out.get(), times) == 0;
+  if (!written || rename(temp.c_str(), dest.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool PosixFileOps::RenameFile(const std::u16string& from, const std::u16string& to) {
+  const std::string src = ToUtf8(from);
+  const std::string dst = ToUtf8(to);
+  if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without RENAME_NOREPLACE.
+  struct stat st {};
+  if (lstat(dst.c_str(), &st) == 0) return false;
+  return rename(src.c_str(), dst.c_str()) == 0;
+}
+
+bool PosixFileOps::DeleteFile(const std::u16string& path) {
+  return unlink(ToUtf8(path).c_str()) == 0;
+}
+
+bool PosixFileOps::DeleteTree(const std::u16string& path) {
+  const std::string root = WithoutTrailingSlashes(ToUtf8(path));
+  if (root.empty()) return false;
+  nftw(root.c_str(), &RemoveEntry, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+  struct stat st {};
+  return lstat(root.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+void PosixFileOps::Flush(const std::u16string& folder) {
+  Fd dir(open(ToUtf8(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.ok()) syncfs(dir.get());
+}
+
+std::u16string PosixFileOps::CanonicalPath(const std::u16string& path) {
+  if (path.empty()) return {};
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(ToUtf8(path).c_str(), nullptr),
+                                                   &std::free);
+  return real ? FromUtf8(real.get()) : std::u16string();
+}
+
+bool PosixFileOps::IsMountPoint(const std::u16string& path) {
+  const std::string dir = WithoutTrailingSlashes(ToUtf8(path));
+  struct stat self {
+  }, parent{};
+  if (stat(dir.c_str(), &self) != 0 || stat((dir + "/..").c_str(), &parent) != 0) return false;
+  return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+}
+
+std::u16string PosixFileOps::HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return FromUtf8(home);
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return FromUtf8(pw->pw_dir);
+  return {};
+}
+
+}  // namespace lira

@@ -1,0 +1,101 @@
+#include "upgrader/replace_files.h"
+
+#include <cstdint>
+#include <exception>
+
+#include "textutil/str_helpers.h"
+#include "upgrader/dir_snapshot.h"
+#include "upgrader/file_replacer.h"
+
+namespace lira {
+namespace {
+
+std::u16string WithSlash(std::u16string path) {
+  if (!EndsWith(u"/", path, true)) path += u'/';
+  return path;
+}
+
+// Same folder, or one inside it.
+bool IsWithin(std::u16string_view path, std::u16string_view folder) {
+  if (path == folder) return true;
+  const std::u16string prefix =
+      folder == u"/" ? std::u16string(folder) : WithSlash(std::u16string(folder));
+  return path.substr(0, prefix.size()) == prefix;
+}
+
+std::u16string RelativeName(const TSearchFileInfo& entry, std::size_t rootLength) {
+  if (entry.FileName.size() <= rootLength) return {};
+  return entry.FileName.substr(rootLength, kMaxRelativeName);
+}
+
+bool ReplaceEntries(const TDirSnapshot& snapshot, const std::u16string& source,
+                    const std::u16string& target, IFileOps& files, IReplaceProgress& progress) {
+  FileReplacer replacer(files);
+  const std::size_t count = snapshot.Entries.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    progress.SetProgress(static_cast<int>(static_cast<std::uint64_t>(i) * 100 / count));
+    progress.ProcessMessages();
+    const auto relative =
+        SafeRelativePath(RelativeName(*snapshot.Entries[i], snapshot.RootDir.size()));
+    if (!relative || !replacer.ReplaceFile(source + *relative, target + *relative)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::u16string> SafeRelativePath(std::u16string_view relative) {
+  std::u16string path(relative);
+  for (auto& c : path) {
+    if (c == u'\\') c = u'/';
+  }
+  if (!path.empty() && path.front() == u'/') return std::nullopt;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const auto end = std::min(path.find(u'/', start), path.size());
+    if (path.compare(start, end - start, u"..") == 0) return std::nullopt;
+    start = end + 1;
+  }
+  return path;
+}
+
+bool IsDeletableUpdateFolder(IFileOps& files, const std::u16string& source,
+                             const std::u16string& target) {
+  const std::u16string folder = files.CanonicalPath(source);
+  if (folder.empty() || folder == u"/" || files.IsMountPoint(folder)) return false;
+  const std::u16string home = files.CanonicalPath(files.HomeFolder());
+  if (!home.empty() && IsWithin(home, folder)) return false;
+  const std::u16string installation = files.CanonicalPath(target);
+  return installation.empty() || !IsWithin(installation, folder);
+}
+
+std::u16string ClientProgramPath(const TParams& params) {
+  return WithSlash(params.ToPath) + params.Exe;
+}
+
+bool ReplaceFiles(const TParams& params, IFileOps& files, IReplaceProgress& progress) {
+  if (params.ToPath.empty() || !files.DirectoryExists(params.ToPath)) return false;
+  const auto slash = params.SnapFile.find_last_of(u'/');
+  const std::u16string source =
+      slash == std::u16string::npos ? std::u16string() : params.SnapFile.substr(0, slash + 1);
+  const std::u16string target = WithSlash(params.ToPath);
+
+  const auto removeUpdate = [&] {
+    // What was copied reaches the disk before the only other copy goes.
+    files.Flush(target);
+    if (IsDeletableUpdateFolder(files, source, target)) files.DeleteTree(source);
+  };
+  bool ok = false;
+  try {
+    TDirSnapshot snapshot;
+    snapshot.LoadFromFile(params.SnapFile);
+    ok = ReplaceEntries(snapshot, source, target, files, progress);
+  } catch (...) {
+    removeUpdate();
+    throw;
+  }
+  removeUpdate();
+  return ok;
+}
+
+}  // namespace lira

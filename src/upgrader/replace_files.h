@@ -1,0 +1,40 @@
+// Copying an update's files over the installation, as its snapshot lists them, then removing
+// the update folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "upgrader/file_ops.h"
+#include "upgrader/params.h"
+
+namespace lira {
+
+class IReplaceProgress {
+ public:
+  virtual ~IReplaceProgress() = default;
+  virtual void SetProgress(int percent) = 0;
+  // Lets the window paint and take user input between two files.
+  virtual void ProcessMessages() = 0;
+};
+
+// At most this many characters of an entry's relative name are used.
+inline constexpr std::size_t kMaxRelativeName = 260;
+
+// True when every listed file was replaced (or none was listed). Throws when the snapshot file
+// is there but cannot be read; the update folder is removed first all the same.
+bool ReplaceFiles(const TParams& params, IFileOps& files, IReplaceProgress& progress);
+
+// The entry's path with "/" separators, or nullopt when it is absolute or climbs out with "..".
+std::optional<std::u16string> SafeRelativePath(std::u16string_view relative);
+
+// The update folder may go: it exists, and is neither a file system's root, the home folder or
+// one that holds it, nor the target or one that holds the target.
+bool IsDeletableUpdateFolder(IFileOps& files, const std::u16string& source,
+                             const std::u16string& target);
+
+// ToPath joined with Exe.
+std::u16string ClientProgramPath(const TParams& params);
+
+}  // namespace lira

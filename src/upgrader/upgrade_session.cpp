@@ -1,0 +1,46 @@
+#include "upgrader/upgrade_session.h"
+
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "textutil/encoding.h"
+#include "upgrader/download_address.h"
+
+namespace lira {
+
+int PanelHeight(UperStep step) { return step == UperStep::Failed ? 103 : 100; }
+
+UpgradeSession::UpgradeSession(const TParams& params, IUperView& view, IProcessTable& processes,
+                               IFileOps& files, IProgramLauncher& launcher)
+    : params_(params),
+      view_(view),
+      files_(files),
+      launcher_(launcher),
+      waiter_(processes, params.Exe) {}
+
+void UpgradeSession::FormShow() { view_.ShowPanel(UperStep::Waiting); }
+
+void UpgradeSession::DoUpdate() {
+  view_.ShowPanel(UperStep::Replacing);
+  view_.ProcessMessages();
+  // The client's last handles settle before the first copy.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  bool ok = false;
+  try {
+    ok = ReplaceFiles(params_, files_, view_);
+  } catch (const std::exception& e) {
+    view_.ShowErrorBox(FromUtf8(e.what()));
+    return;
+  }
+  if (ok) {
+    const std::u16string client = ClientProgramPath(params_);
+    if (!params_.Exe.empty() && files_.FileExists(client)) launcher_.StartProgram(client);
+    view_.CloseWindow();
+    return;
+  }
+  view_.ShowPanel(UperStep::Failed);
+  view_.SetDownloadAddress(DownloadAddress(params_.DownURL));
+}
+
+}  // namespace lira
