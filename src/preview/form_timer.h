@@ -1,0 +1,35 @@
+// A window timer of the preview: fires every Interval ms on the main loop while enabled, and
+// keeps an integer Tag that its owner uses as a counter or parameter. The decisions of the preview
+// take timers through this interface so they are tested with a fake clock.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace lira {
+
+class TFormTimer {
+ public:
+  virtual ~TFormTimer() = default;
+
+  // Starting a running timer restarts its interval.
+  virtual void Start() = 0;
+  virtual void Stop() = 0;
+  virtual bool Enabled() const = 0;
+  virtual int Interval() const = 0;
+
+  std::function<void()> OnTimer;
+  int Tag = 0;
+};
+
+// Creates timers; the GTK host makes main-loop timers, tests make fakes.
+class TFormTimerFactory {
+ public:
+  virtual ~TFormTimerFactory() = default;
+  virtual std::unique_ptr<TFormTimer> Create(int intervalMs) = 0;
+};
+
+// Main-loop timers of GLib.
+std::unique_ptr<TFormTimerFactory> MakeMainLoopTimerFactory();
+
+}  // namespace lira

@@ -1,0 +1,51 @@
+#include <glib.h>
+
+#include "preview/form_timer.h"
+
+namespace lira {
+namespace {
+
+class MainLoopTimer final : public TFormTimer {
+ public:
+  explicit MainLoopTimer(int intervalMs) : interval_(intervalMs) {}
+  ~MainLoopTimer() override { Stop(); }
+
+  void Start() override {
+    Stop();
+    source_ = g_timeout_add(static_cast<guint>(interval_), &MainLoopTimer::Tick, this);
+  }
+  void Stop() override {
+    if (source_ != 0) g_source_remove(source_);
+    source_ = 0;
+  }
+  bool Enabled() const override { return source_ != 0; }
+  int Interval() const override { return interval_; }
+
+ private:
+  static gboolean Tick(gpointer self) {
+    auto* timer = static_cast<MainLoopTimer*>(self);
+    // The handler may stop, restart or keep the timer; GLib keeps the source unless told
+    // otherwise, so a restart inside the handler must not be removed twice.
+    const guint firing = timer->source_;
+    if (timer->OnTimer) timer->OnTimer();
+    return timer->source_ == firing ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+  }
+
+  const int interval_;
+  guint source_ = 0;
+};
+
+class MainLoopTimerFactory final : public TFormTimerFactory {
+ public:
+  std::unique_ptr<TFormTimer> Create(int intervalMs) override {
+    return std::make_unique<MainLoopTimer>(intervalMs);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TFormTimerFactory> MakeMainLoopTimerFactory() {
+  return std::make_unique<MainLoopTimerFactory>();
+}
+
+}  // namespace lira
