@@ -15,22 +15,6 @@ bool IsExcluded(std::u16string_view name, TNameList exclude) {
          IndexOfText(name, exclude, static_cast<int>(exclude.size()) - 1, false) >= 0;
 }
 
-// The property's text in the element: a child element wins over an attribute; a child element
-// without text has no value, an attribute always has one. Throws EXmlContentError for a child
-// with mixed content.
-std::optional<std::optional<std::u16string>> SourceText(pugi::xml_node node,
-                                                        std::u16string_view name) {
-  if (pugi::xml_node child = ChildElement(node, name)) {
-    std::optional<std::u16string> text = ElementValue(child);
-    if (text && text->empty()) text.reset();
-    return text;
-  }
-  if (pugi::xml_attribute a = node.attribute(ToUtf8(name).c_str())) {
-    return std::optional<std::u16string>(FromUtf8(a.value()));
-  }
-  return std::nullopt;
-}
-
 void SaveProperty(const TRttiObject& object, const TPropertyInfo& prop, pugi::xml_node node) {
   const std::u16string text = FormatPropertyValue(prop, prop.get(object));
   if (pugi::xml_node child = ChildElement(node, prop.name)) {
@@ -40,10 +24,19 @@ void SaveProperty(const TRttiObject& object, const TPropertyInfo& prop, pugi::xm
   }
 }
 
+// A child element beats an attribute. A child without text has no value; an attribute always
+// has one. A child with mixed content throws EXmlContentError.
 void LoadProperty(TRttiObject& object, const TPropertyInfo& prop, pugi::xml_node node) {
-  const auto source = SourceText(node, prop.name);
-  if (!source) return;
-  if (auto value = ParsePropertyValue(prop, *source, prop.get(object))) prop.set(object, *value);
+  std::optional<std::u16string> text;
+  if (pugi::xml_node child = ChildElement(node, prop.name)) {
+    text = ElementValue(child);
+    if (text && text->empty()) text.reset();
+  } else if (pugi::xml_attribute a = node.attribute(ToUtf8(prop.name).c_str())) {
+    text = FromUtf8(a.value());
+  } else {
+    return;  // not in the element: keeps its value
+  }
+  if (auto value = ParsePropertyValue(prop, text, prop.get(object))) prop.set(object, *value);
 }
 
 }  // namespace
