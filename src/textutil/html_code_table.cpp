@@ -18,7 +18,7 @@ void HtmlCodeTable::AddLine(std::u16string_view line) {
   }
   std::u16string value = TextAfter(line, u"=", true, true);
   if (value.empty()) {
-    value = u" ";
+    value.push_back(u' ');
   }
   entries_.insert_or_assign(std::move(key), std::move(value));
 }
@@ -58,9 +58,14 @@ void AddCodeTableFile(HtmlCodeTable& table, const std::u16string& path) {
 
 std::u16string FindCodeTableFile(const std::u16string& fileName, const std::u16string& moduleDir,
                                  const std::function<bool(const std::u16string&)>& fileExists) {
-  for (const std::u16string& candidate :
-       {fileName, moduleDir + fileName, moduleDir + u"Language/HtmlCode.txt",
-        moduleDir + u"Sys/HtmlCode.txt"}) {
+  if (fileExists(fileName)) {
+    return fileName;
+  }
+  for (std::u16string_view tail :
+       {std::u16string_view(fileName), std::u16string_view(u"Language/HtmlCode.txt"),
+        std::u16string_view(u"Sys/HtmlCode.txt")}) {
+    std::u16string candidate = moduleDir;
+    candidate.append(tail);
     if (fileExists(candidate)) {
       return candidate;
     }
