@@ -55,11 +55,8 @@ TextEncoding EncodingOfName(std::u16string_view name, std::string_view bytes) {
   for (const auto& [known, encoding] : kEncodingNames) {
     if (name == known) return encoding;
   }
-  for (const TextEncoding e : {TextEncoding::UTF8, TextEncoding::UTF16LE, TextEncoding::UTF16BE}) {
-    const std::string_view mark = Preamble(e);
-    if (bytes.substr(0, mark.size()) == mark) return e;
-  }
-  return TextEncoding::ANSI;
+  const TextEncoding marked = EncodingFromPreamble(bytes);
+  return marked == TextEncoding::None ? TextEncoding::ANSI : marked;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "textutil/iconv_codec.h"
+#include "textutil/utf16_bytes.h"
 
 namespace lira {
 namespace {
@@ -44,30 +45,6 @@ std::u16string DecodeAscii(std::string_view bytes) {
   return out;
 }
 
-std::string EncodeUtf16(std::u16string_view s, bool bigEndian) {
-  std::string out;
-  out.reserve(s.size() * 2);
-  for (const char16_t c : s) {
-    const char low = static_cast<char>(c & 0xFF);
-    const char high = static_cast<char>(c >> 8);
-    out.push_back(bigEndian ? high : low);
-    out.push_back(bigEndian ? low : high);
-  }
-  return out;
-}
-
-// An odd last byte cannot form a code unit and is dropped.
-std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-  std::u16string out;
-  out.reserve(bytes.size() / 2);
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto first = static_cast<unsigned char>(bytes[i]);
-    const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    out.push_back(static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first));
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string ToAnsi(std::u16string_view s) {
@@ -78,6 +55,14 @@ std::string ToAnsi(std::u16string_view s) {
 std::u16string FromAnsi(std::string_view bytes) {
   if (IsAscii(bytes)) return std::u16string(bytes.begin(), bytes.end());
   return DecodeWithIconv(bytes, AnsiCharset());
+}
+
+TextEncoding EncodingFromPreamble(std::string_view bytes) {
+  for (const TextEncoding e : {TextEncoding::UTF8, TextEncoding::UTF16LE, TextEncoding::UTF16BE}) {
+    const std::string_view mark = Preamble(e);
+    if (bytes.substr(0, mark.size()) == mark) return e;
+  }
+  return TextEncoding::None;
 }
 
 std::string_view Preamble(TextEncoding e) {
@@ -105,9 +90,9 @@ std::string EncodeText(std::u16string_view s, TextEncoding e) {
     case TextEncoding::UTF7:
       return EncodeWithIconv(s, "UTF-7");
     case TextEncoding::UTF16LE:
-      return EncodeUtf16(s, false);
+      return Utf16ToBytes(s, false);
     case TextEncoding::UTF16BE:
-      return EncodeUtf16(s, true);
+      return Utf16ToBytes(s, true);
     case TextEncoding::ASCII:
       return EncodeAscii(s);
     case TextEncoding::ANSI:
@@ -123,9 +108,9 @@ std::u16string DecodeText(std::string_view bytes, TextEncoding e) {
     case TextEncoding::UTF7:
       return DecodeWithIconv(bytes, "UTF-7");
     case TextEncoding::UTF16LE:
-      return DecodeUtf16(bytes, false);
+      return Utf16FromBytes(bytes, false);
     case TextEncoding::UTF16BE:
-      return DecodeUtf16(bytes, true);
+      return Utf16FromBytes(bytes, true);
     case TextEncoding::ASCII:
       return DecodeAscii(bytes);
     case TextEncoding::None:

@@ -29,6 +29,8 @@ enum class TextEncoding { None, UTF8, UTF7, UTF16LE, UTF16BE, ASCII, ANSI };
 
 // Byte-order mark of the encoding (empty for None, ASCII, UTF-7 and ANSI).
 std::string_view Preamble(TextEncoding e);
+// The encoding whose byte-order mark starts bytes (UTF-8, UTF-16 LE or BE), or None.
+TextEncoding EncodingFromPreamble(std::string_view bytes);
 // Encodes without a preamble. None means UTF-8.
 std::string EncodeText(std::u16string_view s, TextEncoding e);
 // Decodes the whole byte array (a BOM present is kept as U+FEFF). None means ANSI.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "textutil/utf16_bytes.h"
+
 namespace lira {
 namespace {
 
@@ -54,26 +56,6 @@ class Converter {
   iconv_t cd_;
 };
 
-std::string Utf16Bytes(std::u16string_view s) {
-  std::string bytes;
-  bytes.reserve(s.size() * 2);
-  for (const char16_t c : s) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  return bytes;
-}
-
-std::u16string FromUtf16Bytes(std::string_view bytes) {
-  std::u16string s;
-  s.reserve(bytes.size() / 2);
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    s.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                      static_cast<unsigned char>(bytes[i + 1]) << 8));
-  }
-  return s;
-}
-
 // Length in bytes of the UTF-16LE character at p: a surrogate pair counts as one.
 std::size_t Utf16CharBytes(const char* p, std::size_t left) {
   const auto unit = [&](std::size_t k) {
@@ -100,8 +82,8 @@ bool IconvSupports(const std::string& charset) { return Converter(kUtf16, charse
 std::string EncodeWithIconv(std::u16string_view s, const std::string& charset) {
   Converter conv(charset, kUtf16);
   if (!conv.ok()) return std::string(s.size(), '?');
-  const std::string input = Utf16Bytes(s);
-  const std::string question = Utf16Bytes(u"?");
+  const std::string input = Utf16ToBytes(s, false);
+  const std::string question = Utf16ToBytes(u"?", false);
   std::string out;
   const char* in = input.data();
   std::size_t inLeft = input.size();
@@ -120,7 +102,7 @@ std::string EncodeWithIconv(std::u16string_view s, const std::string& charset) {
 std::u16string DecodeWithIconv(std::string_view bytes, const std::string& charset) {
   Converter conv(kUtf16, charset);
   if (!conv.ok()) return std::u16string(bytes.size(), u'\uFFFD');
-  const std::string replacement = Utf16Bytes(u"\uFFFD");
+  const std::string replacement = Utf16ToBytes(u"\uFFFD", false);
   std::string out;
   const char* in = bytes.data();
   std::size_t inLeft = bytes.size();
@@ -130,7 +112,7 @@ std::u16string DecodeWithIconv(std::string_view bytes, const std::string& charse
     ++in;
     --inLeft;
   }
-  return FromUtf16Bytes(out);
+  return Utf16FromBytes(out, false);
 }
 
 }  // namespace lira

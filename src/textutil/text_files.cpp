@@ -77,13 +77,6 @@ bool StartsWithBytes(std::string_view bytes, std::string_view head) {
   return !head.empty() && bytes.substr(0, head.size()) == head;
 }
 
-TextEncoding EncodingFromPreamble(std::string_view bytes) {
-  for (const TextEncoding e : {TextEncoding::UTF8, TextEncoding::UTF16LE, TextEncoding::UTF16BE}) {
-    if (StartsWithBytes(bytes, Preamble(e))) return e;
-  }
-  return TextEncoding::None;
-}
-
 // Step 2 of loading: UTF-8 and UTF-16 LE marks, then the UTF-8 guess; big-endian is left to
 // the line loader's own mark detection.
 TextEncoding SniffEncoding(const std::string& path) {
