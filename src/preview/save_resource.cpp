@@ -1,0 +1,23 @@
+#include "preview/save_resource.h"
+
+#include "preview/address_parts.h"
+
+namespace lira {
+
+SaveAsProposal ProposeSaveAs(std::u16string_view sourceUrl) {
+  SaveAsProposal proposal;
+  proposal.fileName = AddressFileName(sourceUrl);
+  proposal.defaultExt = FileExtension(proposal.fileName);
+  proposal.filterName = u"*" + proposal.defaultExt;
+  proposal.filterMask = proposal.filterName;
+  return proposal;
+}
+
+void SaveResourceAs(const std::u16string& sourceUrl, SaveAsDialog& dialog,
+                    ResourceDownloader& downloader) {
+  const auto file = dialog.Run(ProposeSaveAs(sourceUrl));
+  if (!file || file->empty()) return;
+  downloader.DownloadToFile(sourceUrl, *file);
+}
+
+}  // namespace lira
