@@ -20,6 +20,11 @@ bool IsAscii(std::string_view s) {
 
 std::string AnsiCharset() { return CharsetOfCodePage(AnsiCodePage()); }
 
+bool AnsiIsSingleByte() {
+  const int cp = AnsiCodePage();
+  return cp == 874 || (cp >= 1250 && cp <= 1258);
+}
+
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -49,12 +54,12 @@ std::u16string DecodeAscii(std::string_view bytes) {
 
 std::string ToAnsi(std::u16string_view s) {
   if (IsAscii(s)) return std::string(s.begin(), s.end());
-  return EncodeWithIconv(s, AnsiCharset());
+  return EncodeWithIconv(s, AnsiCharset(), AnsiIsSingleByte());
 }
 
 std::u16string FromAnsi(std::string_view bytes) {
   if (IsAscii(bytes)) return std::u16string(bytes.begin(), bytes.end());
-  return DecodeWithIconv(bytes, AnsiCharset());
+  return DecodeWithIconv(bytes, AnsiCharset(), AnsiIsSingleByte());
 }
 
 TextEncoding EncodingFromPreamble(std::string_view bytes) {

@@ -56,6 +56,8 @@ class Converter {
   iconv_t cd_;
 };
 
+bool IsC1(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
+
 // Length in bytes of the UTF-16LE character at p: a surrogate pair counts as one.
 std::size_t Utf16CharBytes(const char* p, std::size_t left) {
   const auto unit = [&](std::size_t k) {
@@ -79,7 +81,7 @@ std::string CharsetOfCodePage(int codePage) {
 
 bool IconvSupports(const std::string& charset) { return Converter(kUtf16, charset).ok(); }
 
-std::string EncodeWithIconv(std::u16string_view s, const std::string& charset) {
+std::string EncodeWithIconv(std::u16string_view s, const std::string& charset, bool c1AsBytes) {
   Converter conv(charset, kUtf16);
   if (!conv.ok()) return std::string(s.size(), '?');
   const std::string input = Utf16ToBytes(s, false);
@@ -89,6 +91,13 @@ std::string EncodeWithIconv(std::u16string_view s, const std::string& charset) {
   std::size_t inLeft = input.size();
   while (!conv.Convert(in, inLeft, out)) {
     const std::size_t skip = Utf16CharBytes(in, inLeft);
+    const bool c1 = skip == 2 && in[1] == 0 && IsC1(static_cast<unsigned char>(in[0]));
+    if (c1AsBytes && c1) {
+      out.push_back(in[0]);
+      in += skip;
+      inLeft -= skip;
+      continue;
+    }
     in += skip;
     inLeft -= skip;
     const char* q = question.data();
@@ -99,7 +108,7 @@ std::string EncodeWithIconv(std::u16string_view s, const std::string& charset) {
   return out;
 }
 
-std::u16string DecodeWithIconv(std::string_view bytes, const std::string& charset) {
+std::u16string DecodeWithIconv(std::string_view bytes, const std::string& charset, bool c1AsBytes) {
   Converter conv(kUtf16, charset);
   if (!conv.ok()) return std::u16string(bytes.size(), u'\uFFFD');
   const std::string replacement = Utf16ToBytes(u"\uFFFD", false);
@@ -107,7 +116,8 @@ std::u16string DecodeWithIconv(std::string_view bytes, const std::string& charse
   const char* in = bytes.data();
   std::size_t inLeft = bytes.size();
   while (!conv.Convert(in, inLeft, out)) {
-    out += replacement;
+    const auto byte = static_cast<unsigned char>(*in);
+    out += c1AsBytes && IsC1(byte) ? Utf16ToBytes(std::u16string(1, byte), false) : replacement;
     if (errno == EINVAL) break;  // a sequence cut off by the end of the input
     ++in;
     --inLeft;

@@ -98,9 +98,17 @@ TEST(AnsiCodePage, OverrideWinsAndIsCached) {
 TEST(Ansi, Western1252) {
   const ScopedCodePage cp(1252);
   EXPECT_EQ(ToAnsi(u"caf\u00E9 \u20AC"), "caf\xE9 \x80");
-  EXPECT_EQ(ToAnsi(u"\u0100\u4E2D\U0001F600!"), "???" "!");
+  EXPECT_EQ(ToAnsi(u"\u0100\u4E2D\U0001F600!"),
+            "???"
+            "!");
   EXPECT_EQ(FromAnsi("caf\xE9 \x80"), u"caf\u00E9 \u20AC");
   EXPECT_EQ(FromAnsi("plain"), u"plain");
+  // Bytes the code page leaves undefined come through as C1 controls and go back unchanged.
+  EXPECT_EQ(FromAnsi("\x81\x8D\x8F\x90\x9D"), u"\u0081\u008D\u008F\u0090\u009D");
+  EXPECT_EQ(ToAnsi(u"\u0081\u008D\u008F\u0090\u009D"), "\x81\x8D\x8F\x90\x9D");
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+  EXPECT_EQ(ToAnsi(FromAnsi(everyByte)), everyByte);
 }
 
 TEST(Ansi, ChineseSimplified936) {
