@@ -1,0 +1,229 @@
+#include "parentlink/ipc_message.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+
+#include "child_process.h"
+#include "peer_protocol.h"
+#include "platform/handled_object.h"
+#include "platform/tick_clock.h"
+#include "platform/window_calls.h"
+#include "platform/x_connection.h"
+#include "shm_probe.h"
+
+namespace lira {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+std::u16string PatternText(std::size_t units) {
+  std::u16string text(units, u'\0');
+  for (std::size_t i = 0; i < units; ++i) text[i] = static_cast<char16_t>(1 + (i * 7919) % 0xFFFE);
+  return text;
+}
+
+std::string BlockOf(std::uint32_t notifyWindow, std::uint32_t handle, std::uint32_t dataSize,
+                    const std::u16string& payload) {
+  std::string bytes(12, '\0');
+  std::memcpy(bytes.data(), &notifyWindow, 4);
+  std::memcpy(bytes.data() + 4, &handle, 4);
+  std::memcpy(bytes.data() + 8, &dataSize, 4);
+  bytes.append(reinterpret_cast<const char*>(payload.data()), payload.size() * 2);
+  return bytes;
+}
+
+// Closes a block the test sent and nobody read, by the handle in its header.
+void ReleaseUnread(std::int32_t id) {
+  if (auto bytes = BlockBytes(id)) TIPCSendMessage::ReleaseMapping(HeaderWord(*bytes, 4));
+}
+
+// This process sends; a peer process receives on its own window and answers with release notices
+// to our hidden window.
+class IpcExchange : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(connection_.Get(), nullptr) << "needs $DISPLAY";
+    notify_.OnMessage = [this](TMessage& message) {
+      if (message.Msg != CM_IPC_RELEASE) return;
+      releasedHandles_.push_back(message.WParam);
+      releaseResults_.push_back(TIPCSendMessage::ReleaseMapping(message.WParam));
+    };
+    ASSERT_TRUE(peer_.Started());
+    const auto line = peer_.ReadLine(seconds(20));
+    ASSERT_TRUE(line && line->starts_with("window ")) << line.value_or("no answer");
+    peerWindow_ = static_cast<WindowHandle>(std::stoul(line->substr(7)));
+  }
+
+  // Announces the block to the peer and returns what the peer reports reading.
+  std::string Deliver(std::int32_t id) {
+    EXPECT_TRUE(
+        PostMessage(peerWindow_, CM_IPC_MESSAGE, IPC_TAG_ACTION, static_cast<std::uint32_t>(id)));
+    return peer_.ReadLine(seconds(20)).value_or("no answer");
+  }
+
+  bool WaitForRelease(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    while (releaseResults_.size() < count && std::chrono::steady_clock::now() < deadline) {
+      dispatcher_.ProcessEvents(milliseconds(100));
+    }
+    return releaseResults_.size() >= count;
+  }
+
+  static std::string Report(std::int32_t id, const std::u16string& text) {
+    return "text " + std::to_string(id) + " " + std::to_string(text.size()) + " " +
+           std::to_string(TextHash(text));
+  }
+
+  XConnection connection_;
+  MessageDispatcher dispatcher_{connection_.Get()};
+  THandledObject notify_{dispatcher_};
+  ChildProcess peer_{{LIRA_PARENTLINK_PEER, "receive"}};
+  WindowHandle peerWindow_ = 0;
+  std::vector<std::uint32_t> releasedHandles_;
+  std::vector<bool> releaseResults_;
+};
+
+TEST_F(IpcExchange, TextArrivesExactlyAndTheReleaseRemovesTheBlock) {
+  for (std::size_t units : {0u, 1u, 1000000u}) {
+    SCOPED_TRACE(units);
+    const std::u16string text = PatternText(units);
+    const std::int32_t id = TIPCSendMessage::SendText(notify_.Handle(), text);
+    ASSERT_NE(id, 0);
+    const auto block = BlockBytes(id);
+    ASSERT_TRUE(block.has_value());
+    EXPECT_EQ(block->size(), 12 + 2 * units + 2);
+    EXPECT_EQ(HeaderWord(*block, 8), 2 * units + 2);
+
+    EXPECT_EQ(Deliver(id), Report(id, text));
+    const std::size_t expected = releaseResults_.size() + 1;
+    ASSERT_TRUE(WaitForRelease(expected));
+    EXPECT_TRUE(releaseResults_.back());
+    EXPECT_FALSE(BlockBytes(id).has_value());
+  }
+  // A repeated notice and a stranger's notice find nothing to release.
+  EXPECT_FALSE(TIPCSendMessage::ReleaseMapping(releasedHandles_.back()));
+  EXPECT_FALSE(TIPCSendMessage::ReleaseMapping(0xDEADBEEF));
+}
+
+TEST_F(IpcExchange, IdentifiersFromTwoToThe31AreNegativeOnBothSides) {
+  struct Case {
+    std::uint32_t lastUsed;
+    std::int32_t id;
+    const char16_t* name;
+  };
+  for (const Case& c :
+       {Case{0x7FFFFFFFu, INT_MIN, u"CM_IPC_FILEMAPPING_MAPPING_-2147483648"},
+        Case{0x80000000u, -2147483647, u"CM_IPC_FILEMAPPING_MAPPING_-2147483647"}}) {
+    RemoveBlock(c.id);
+    TIPCSendMessage::SeedIdentifiers(c.lastUsed);
+    const std::u16string text = u"negative";
+    ASSERT_EQ(TIPCSendMessage::SendText(notify_.Handle(), text), c.id);
+    EXPECT_EQ(MappingNameOf(c.id), c.name);
+    EXPECT_TRUE(BlockBytes(c.id).has_value());
+    EXPECT_EQ(Deliver(c.id), Report(c.id, text));
+    ASSERT_TRUE(WaitForRelease(releaseResults_.size() + 1));
+    EXPECT_FALSE(BlockBytes(c.id).has_value());
+  }
+}
+
+TEST(IpcBlock, HeaderAndPayloadHaveTheFixedLayout) {
+  const std::int32_t id = TIPCSendMessage::SendText(0x12345678, u"Hi");
+  const auto block = BlockBytes(id);
+  ASSERT_TRUE(block.has_value());
+  EXPECT_EQ(*block, BlockOf(0x12345678, HeaderWord(*block, 4), 6, std::u16string(u"Hi\0", 3)));
+  EXPECT_NE(HeaderWord(*block, 4), 0u);
+  ReleaseUnread(id);
+
+  const std::int32_t empty = TIPCSendMessage::SendText(0, u"");
+  EXPECT_EQ(BlockBytes(empty).value_or("").size(), 14u);
+  ReleaseUnread(empty);
+}
+
+TEST(IpcBlock, NameClashSkipsToTheNextIdentifier) {
+  const std::uint32_t base = UniqueIdentifierBase();
+  const auto taken = static_cast<std::int32_t>(base + 1);
+  WriteBlock(taken, "someone else's");
+  TIPCSendMessage::SeedIdentifiers(base);
+  const std::int32_t id = TIPCSendMessage::SendText(0, u"x");
+  EXPECT_EQ(id, taken + 1);
+  EXPECT_EQ(BlockBytes(taken), "someone else's");
+  ReleaseUnread(id);
+  RemoveBlock(taken);
+}
+
+std::atomic<std::uint32_t> g_now{0};
+
+TEST(IpcBlock, BlocksExpireAfter60000MillisecondsAlsoAcrossTheTickWrap) {
+  struct Case {
+    std::uint32_t sentAt;
+    std::uint32_t age;
+    bool expired;
+  };
+  SetTickSource([] { return g_now.load(); });
+  for (const Case& c :
+       {Case{1000, 60000, false}, Case{1000, 60001, true}, Case{0xFFFFFFFFu - 100, 60000, false},
+        Case{0xFFFFFFFFu - 100, 60001, true}}) {
+    SCOPED_TRACE(testing::Message() << c.sentAt << " + " << c.age);
+    g_now = c.sentAt;
+    const std::int32_t id = TIPCSendMessage::SendText(0, u"old");
+    ASSERT_NE(id, 0);
+    g_now = c.sentAt + c.age;
+    TIPCSendMessage::PurgeExpired();
+    EXPECT_EQ(BlockBytes(id).has_value(), !c.expired);
+    ReleaseUnread(id);
+  }
+  SetTickSource(nullptr);
+}
+
+TEST(IpcBlock, MalformedBlocksAreNeverReadPastTheirEnd) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"empty object", "", u""},
+      {"shorter than the header", std::string(5, 'x'), u""},
+      {"header claims more than there is", BlockOf(0, 1, 1000, u"ab"), u"ab"},
+      {"header alone claiming data", BlockOf(0, 1, 100, u""), u""},
+      {"odd size", BlockOf(0, 1, 5, u"abc"), u"ab"},
+      {"no terminator", BlockOf(0, 1, 4, u"ab"), u"ab"},
+      {"text ends at the first terminator", BlockOf(0, 1, 8, std::u16string(u"a\0bc", 4)), u"a"},
+  };
+  const auto id = static_cast<std::int32_t>(UniqueIdentifierBase());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBlock(id, c.bytes);
+    EXPECT_EQ(TIPCReceiveMessage::ReadText(id), c.text);
+    // The receiver never removes the sender's block.
+    EXPECT_TRUE(BlockBytes(id).has_value());
+    RemoveBlock(id);
+  }
+}
+
+TEST(IpcBlock, MissingBlockReadsAsEmptyText) {
+  const auto id = static_cast<std::int32_t>(UniqueIdentifierBase());
+  EXPECT_EQ(TIPCReceiveMessage::ReadText(id), u"");
+}
+
+TEST(IpcBlock, BlockThatCannotBeCreatedGivesZero) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowestFree = dup(0);
+  close(lowestFree);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const std::int32_t id = TIPCSendMessage::SendText(0, u"nowhere");
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(id, 0);
+}
+
+}  // namespace
+}  // namespace lira

@@ -1,0 +1,47 @@
+#include "shm_probe.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace lira {
+
+std::string BlockPath(std::int32_t id) {
+  return "/dev/shm/CM_IPC_FILEMAPPING_MAPPING_" + std::to_string(id);
+}
+
+std::optional<std::string> BlockBytes(std::int32_t id) {
+  std::ifstream file(BlockPath(id), std::ios::binary);
+  if (!file) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void WriteBlock(std::int32_t id, const std::string& bytes) {
+  const std::string name = "/CM_IPC_FILEMAPPING_MAPPING_" + std::to_string(id);
+  const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return;
+  [[maybe_unused]] const ssize_t written = write(fd, bytes.data(), bytes.size());
+  close(fd);
+}
+
+void RemoveBlock(std::int32_t id) {
+  shm_unlink(("/CM_IPC_FILEMAPPING_MAPPING_" + std::to_string(id)).c_str());
+}
+
+std::uint32_t HeaderWord(const std::string& bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  if (bytes.size() >= offset + 4) std::memcpy(&value, bytes.data() + offset, 4);
+  return value;
+}
+
+std::uint32_t UniqueIdentifierBase() {
+  static std::uint32_t calls = 0;
+  return 0x20000000u + static_cast<std::uint32_t>(getpid() % 0x10000) * 0x1000u + 64u * calls++;
+}
+
+}  // namespace lira

@@ -1,0 +1,21 @@
+// Looking at shared-memory objects from outside, as the tests' witness of what exists.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lira {
+
+std::string BlockPath(std::int32_t id);  // the object's file under /dev/shm
+// The object's bytes, or nothing when it does not exist.
+std::optional<std::string> BlockBytes(std::int32_t id);
+// Creates the object with exactly `bytes` as its content.
+void WriteBlock(std::int32_t id, const std::string& bytes);
+void RemoveBlock(std::int32_t id);
+// A 32-bit word of the block's header.
+std::uint32_t HeaderWord(const std::string& bytes, std::size_t offset);
+// A base for identifiers that no other test process uses at the same time.
+std::uint32_t UniqueIdentifierBase();
+
+}  // namespace lira

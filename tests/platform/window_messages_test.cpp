@@ -1,0 +1,132 @@
+// GoogleTest first: Xlib defines None and Bool as macros.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xutil.h>
+// clang-format on
+
+#include <atomic>
+#include <thread>
+
+#include "platform/handled_object.h"
+#include "platform/send_message.h"
+#include "platform/tick_clock.h"
+#include "platform/window_calls.h"
+#include "platform/x_connection.h"
+
+namespace lira {
+namespace {
+
+using std::chrono::milliseconds;
+
+class WindowMessages : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(display_, nullptr) << "needs $DISPLAY"; }
+
+  Window NewWindow() {
+    const Window window =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+    XSync(display_, False);
+    return window;
+  }
+
+  void Destroy(Window window) {
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+  }
+
+  // Runs the receiving loop on its own thread, as the main loop runs beside a watch thread.
+  void ServeInBackground() {
+    loop_ = std::jthread([this](std::stop_token stop) {
+      while (!stop.stop_requested()) dispatcher_.ProcessEvents(milliseconds(20));
+    });
+  }
+
+  XConnection connection_;
+  Display* display_ = connection_.Get();
+  MessageDispatcher dispatcher_{display_};
+  THandledObject hidden_{dispatcher_};
+  std::jthread loop_;  // stops before the window goes
+};
+
+TEST_F(WindowMessages, IsWindowKnowsOnlyLiveWindows) {
+  const Window window = NewWindow();
+  EXPECT_TRUE(IsWindow(static_cast<WindowHandle>(window)));
+  EXPECT_TRUE(IsWindow(hidden_.Handle()));
+  Destroy(window);
+  EXPECT_FALSE(IsWindow(static_cast<WindowHandle>(window)));
+  EXPECT_FALSE(IsWindow(0));
+  EXPECT_FALSE(IsWindow(0x7FFFFFF0));
+}
+
+TEST_F(WindowMessages, ClassNameIsReadAfreshFromWmClass) {
+  const Window window = NewWindow();
+  const auto handle = static_cast<WindowHandle>(window);
+  EXPECT_EQ(GetWindowClassName(handle), u"");
+  std::string name = "name";
+  std::string klass = "TWebMailContentForm";
+  XClassHint hint{name.data(), klass.data()};
+  XSetClassHint(display_, window, &hint);
+  XSync(display_, False);
+  EXPECT_EQ(GetWindowClassName(handle), u"TWebMailContentForm");
+  klass = std::string(300, 'C');
+  hint.res_class = klass.data();
+  XSetClassHint(display_, window, &hint);
+  XSync(display_, False);
+  EXPECT_EQ(GetWindowClassName(handle), std::u16string(255, u'C'));
+  Destroy(window);
+  EXPECT_EQ(GetWindowClassName(handle), u"");
+}
+
+TEST_F(WindowMessages, PostedMessageArrivesWithAllThirtyTwoBits) {
+  std::vector<TMessage> received;
+  hidden_.OnMessage = [&](TMessage& message) { received.push_back(message); };
+  ASSERT_TRUE(PostMessage(hidden_.Handle(), 0x9D98, 0xFFFFFFFF, 0x80000000));
+  for (int i = 0; i < 100 && received.empty(); ++i) dispatcher_.ProcessEvents(milliseconds(100));
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].Msg, 0x9D98u);
+  EXPECT_EQ(received[0].WParam, 0xFFFFFFFFu);
+  EXPECT_EQ(received[0].LParam, 0x80000000u);
+}
+
+TEST_F(WindowMessages, PostingToAVanishedWindowFailsQuietly) {
+  const Window window = NewWindow();
+  Destroy(window);
+  EXPECT_FALSE(PostMessage(static_cast<WindowHandle>(window), 1, 2, 3));
+  EXPECT_FALSE(PostMessage(0, 1, 2, 3));
+}
+
+TEST_F(WindowMessages, SentMessageReturnsTheHandlersResult) {
+  hidden_.OnMessage = [](TMessage& message) { message.Result = message.WParam + 1; };
+  ServeInBackground();
+  EXPECT_EQ(SendMessageTimeout(hidden_.Handle(), 0x8221, 41, 0, std::chrono::seconds(20)), 42u);
+}
+
+TEST_F(WindowMessages, SendingToAVanishedWindowFails) {
+  const Window window = NewWindow();
+  Destroy(window);
+  EXPECT_FALSE(SendMessageTimeout(static_cast<WindowHandle>(window), 1, 0, 0, milliseconds(20)));
+}
+
+std::atomic<std::uint32_t> g_now{5000};
+
+TEST_F(WindowMessages, LoopThatLeftASendWaitingFiveSecondsCountsAsHung) {
+  std::atomic<int> handled{0};
+  hidden_.OnMessage = [&](TMessage& message) {
+    ++handled;
+    message.Result = 7;
+  };
+  SetTickSource([] { return g_now.load(); });
+  // Nobody serves the loop: the first send times out and stays waiting in the queue.
+  EXPECT_FALSE(SendMessageTimeout(hidden_.Handle(), 1, 0, 0, milliseconds(20)));
+  g_now += kHungAfterMs;
+  // Now the loop counts as hung: this send fails without being delivered.
+  EXPECT_FALSE(SendMessageTimeout(hidden_.Handle(), 1, 0, 0, std::chrono::seconds(20)));
+  ServeInBackground();
+  // The loop runs again and takes the old send; new sends are answered.
+  EXPECT_EQ(SendMessageTimeout(hidden_.Handle(), 1, 0, 0, std::chrono::seconds(20)), 7u);
+  EXPECT_EQ(handled.load(), 2);
+  SetTickSource(nullptr);
+}
+
+}  // namespace
+}  // namespace lira
