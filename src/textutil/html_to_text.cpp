@@ -249,35 +249,39 @@ class HtmlTextConverter {
   }
 
   void AppendTag(std::u16string_view tag) {
-    if (SameTextAscii(tag, u"<br>")) {
+    // Every rule looks at no more than the first 6 characters.
+    const std::u16string low = AsciiLowerCase(tag.substr(0, 6));
+    auto is = [&](std::u16string_view t) { return tag.size() == t.size() && low == t; };
+    auto begins = [&](std::u16string_view t) { return low.starts_with(t); };
+    if (is(u"<br>")) {
       output_ += kCrLf;
-    } else if (HasPrefix(tag, u"<pre")) {
+    } else if (begins(u"<pre")) {
       output_ += kCrLf;
       pre_ = true;
-    } else if (HasPrefix(tag, u"<p")) {
+    } else if (begins(u"<p")) {
       output_ += u"\r\n\r\n";
-    } else if (HasPrefix(tag, u"<hr")) {
+    } else if (begins(u"<hr")) {
       output_ += kCrLf;
       output_.append(40, u'-');
       output_ += kCrLf;
-    } else if (HasPrefix(tag, u"<ol") || HasPrefix(tag, u"<ul")) {
+    } else if (begins(u"<ol") || begins(u"<ul")) {
       output_ += kCrLf;
-    } else if (HasPrefix(tag, u"<li")) {
+    } else if (begins(u"<li")) {
       output_ += u'.';
-    } else if (HasPrefix(tag, u"<div") || HasPrefix(tag, u"</li") || HasPrefix(tag, u"</tr")) {
+    } else if (begins(u"<div") || begins(u"</li") || begins(u"</tr")) {
       output_ += kCrLf;
-    } else if (SameTextAscii(tag, u"</td>")) {
+    } else if (is(u"</td>")) {
       output_ += u'\t';
-    } else if (SameTextAscii(tag, u"</pre>")) {
+    } else if (is(u"</pre>")) {
       pre_ = false;
-    } else if (HasPrefix(tag, u"<table")) {
+    } else if (begins(u"<table")) {
       output_ += kCrLf;
-    } else if (options_.showLinks && tag.size() >= 2 && AsciiUpper(tag[1]) == u'A') {
+    } else if (options_.showLinks && begins(u"<a")) {
       link_ = LinkTarget(tag);
       if (!link_.empty()) {
         output_ += u'[';
       }
-    } else if (options_.showLinks && SameTextAscii(tag, u"</a>") && !link_.empty()) {
+    } else if (options_.showLinks && is(u"</a>") && !link_.empty()) {
       output_ += u' ';
       output_ += link_;
       output_ += u" ]";
