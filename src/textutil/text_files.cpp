@@ -28,12 +28,13 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
-  // Closes now so that a late write error shows; false on error.
-  bool Close() {
+  int Release() {
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0;
+    return fd;
   }
+  // Closes now so that a late write error shows; false on error.
+  bool Close() { return ::close(Release()) == 0; }
 
  private:
   int fd_;
@@ -49,10 +50,15 @@ std::uint64_t ListedSize(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
-// The whole file; only regular files are read, so a pipe or device can never hang us.
+// Only regular files are read, so a pipe or device name can never hang us; -1 otherwise.
+int OpenRegularFile(const std::string& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  return fd.get() >= 0 && IsRegularFile(fd.get()) ? fd.Release() : -1;
+}
+
 std::string ReadAll(const std::string& path) {
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0 || !IsRegularFile(fd.get())) return {};
+  const FileDescriptor fd(OpenRegularFile(path));
+  if (fd.get() < 0) return {};
   std::string bytes;
   char buffer[65536];
   for (;;) {
@@ -80,9 +86,12 @@ bool StartsWithBytes(std::string_view bytes, std::string_view head) {
 // Step 2 of loading: UTF-8 and UTF-16 LE marks, then the UTF-8 guess; big-endian is left to
 // the line loader's own mark detection.
 TextEncoding SniffEncoding(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"),
+  FileDescriptor fd(OpenRegularFile(path));
+  if (fd.get() < 0) return TextEncoding::None;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd.get(), "rb"),
                                                              &std::fclose);
-  if (!file || !IsRegularFile(fileno(file.get()))) return TextEncoding::None;
+  if (!file) return TextEncoding::None;
+  fd.Release();  // the stream owns it now
   char head[3] = {};
   const std::size_t got = std::fread(head, 1, sizeof head, file.get());
   const std::string_view start(head, got);

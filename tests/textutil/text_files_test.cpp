@@ -99,6 +99,15 @@ TEST_F(TextFiles, LoadTextFileOfAMissingFileIsEmpty) {
   EXPECT_EQ(LoadTextFile(FromUtf8(folder_.Path()), TextEncoding::UTF8), u"");
 }
 
+TEST_F(TextFiles, LoadTextFileNeverWaitsOnAPipe) {
+  const std::string fifo = folder_.File("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const TextEncoding e : {TextEncoding::None, TextEncoding::UTF8}) {
+    EXPECT_EQ(LoadTextFile(FromUtf8(fifo), e), u"");
+  }
+  EXPECT_FALSE(SaveTextFile(FromUtf8(fifo), u"x", TextEncoding::None));
+}
+
 TEST_F(TextFiles, SaveTextFileWritesPreambleAndText) {
   const std::pair<TextEncoding, std::string> cases[] = {
       {TextEncoding::None,
