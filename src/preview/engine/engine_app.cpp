@@ -1,0 +1,99 @@
+#include "preview/engine/engine_app.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <fstream>
+
+#include "preview/engine/engine_start_check.h"
+#include "preview/engine/private_cache_folder.h"
+#include "textutil/encoding.h"
+#include "textutil/module_paths.h"
+
+namespace lira {
+
+std::unique_ptr<TEngineApp> GlobalCEFApp;
+
+namespace {
+
+constexpr const char* kPreferredLanguages[] = {"zh-CN", nullptr};
+
+bool UnderDebugger() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("TracerPid:", 0) == 0) return std::stoi(line.substr(10)) != 0;
+  }
+  return false;
+}
+
+void ShowErrorDialog(const std::string& message) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    g_printerr("%s\n", message.c_str());
+    return;
+  }
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_OK, "%s", message.c_str());
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
+// WebKitGTK has no log file of its own; its log channels go to standard error, in this process
+// and in the web processes, which inherit the variable.
+void EnableEngineLog() { g_setenv("WEBKIT_DEBUG", "all", FALSE); }
+
+WebKitWebsiteDataManager* NewDataManager(const std::string& cacheDir, bool persistent) {
+  if (!persistent) return webkit_website_data_manager_new_ephemeral();
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-cache-directory", cacheDir.c_str(), "base-data-directory", cacheDir.c_str(), nullptr);
+  gchar* cookies = g_build_filename(cacheDir.c_str(), "cookies.sqlite", nullptr);
+  webkit_cookie_manager_set_persistent_storage(
+      webkit_website_data_manager_get_cookie_manager(manager), cookies,
+      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  g_free(cookies);
+  return manager;
+}
+
+}  // namespace
+
+EngineSettings DefaultEngineSettings() {
+  EngineSettings settings;
+  settings.cacheDir = EngineCacheDir();
+  settings.extensionDir = ToUtf8(ModuleDir()) + "cef3/";
+  settings.underDebugger = UnderDebugger();
+  settings.showError = ShowErrorDialog;
+  return settings;
+}
+
+TEngineApp::TEngineApp(EngineSettings settings) : settings_(std::move(settings)) {
+  cachePrivate_ = MakePrivateFolder(settings_.cacheDir);
+  if (settings_.underDebugger) EnableEngineLog();
+}
+
+TEngineApp::~TEngineApp() {
+  if (context_) g_object_unref(context_);
+}
+
+bool TEngineApp::StartMainProcess(std::span<const char* const> args) {
+  if (IsEngineSubProcessCommandLine(args)) return false;
+  const std::string problem = EngineStartProblem(settings_.extensionDir + kWebExtensionFileName,
+                                                 BuiltEngineVersion(), RuntimeEngineVersion());
+  if (!problem.empty()) {
+    if (settings_.showError) settings_.showError(problem);
+    return false;
+  }
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  if (context_) return true;
+
+  WebKitWebsiteDataManager* manager = NewDataManager(settings_.cacheDir, cachePrivate_);
+  context_ = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  webkit_web_context_set_preferred_languages(context_, kPreferredLanguages);
+  // Before the first web process starts, so every one of them loads the extension.
+  webkit_web_context_set_web_extensions_directory(context_, settings_.extensionDir.c_str());
+  return true;
+}
+
+void CreateGlobalCEFApp() { GlobalCEFApp = std::make_unique<TEngineApp>(DefaultEngineSettings()); }
+
+}  // namespace lira

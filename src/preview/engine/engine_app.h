@@ -1,0 +1,60 @@
+// The process-wide engine application: where the engine keeps its data, which languages it asks
+// for, where the web-process extension lies, and the start that tells the preview host apart
+// from the engine's own processes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace lira {
+
+inline constexpr char kWebExtensionFileName[] = "liblira-web-extension.so";
+
+struct EngineSettings {
+  std::string cacheDir;      // private data and cache of the engine
+  std::string extensionDir;  // holds kWebExtensionFileName, with a trailing "/"
+  bool underDebugger = false;
+  // Tells the user why the engine cannot start.
+  std::function<void(const std::string& message)> showError;
+};
+
+// The program's settings: EngineCacheDir(), ModuleDir() + "cef3/", a GTK error dialog.
+EngineSettings DefaultEngineSettings();
+
+class TEngineApp {
+ public:
+  // Creates the cache folder, private to the user. Under a debugger the engine's log is turned
+  // on here, before any engine thread or process exists.
+  explicit TEngineApp(EngineSettings settings);
+  ~TEngineApp();
+  TEngineApp(const TEngineApp&) = delete;
+  TEngineApp& operator=(const TEngineApp&) = delete;
+
+  // True only in the preview host, once the engine is ready. False at once for a command line of
+  // one of the engine's processes ("--type="), and after telling the user when the extension is
+  // missing, WebKitGTK is older than the one built against, or the display cannot be opened.
+  bool StartMainProcess(std::span<const char* const> args);
+
+  // The context every browser of this process is created on; null before a successful start.
+  WebKitWebContext* Context() const { return context_; }
+  const EngineSettings& Settings() const { return settings_; }
+  // False when the cache folder could not be made private; the engine then keeps its data in
+  // memory only.
+  bool PersistentCache() const { return cachePrivate_; }
+
+ private:
+  EngineSettings settings_;
+  bool cachePrivate_ = false;
+  WebKitWebContext* context_ = nullptr;
+};
+
+extern std::unique_ptr<TEngineApp> GlobalCEFApp;
+
+// Creates GlobalCEFApp with the program's settings. First call of the program.
+void CreateGlobalCEFApp();
+
+}  // namespace lira

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_loop_wait.h"
+#include "preview/engine/engine_app.h"
+#include "preview/engine/visit_dom_messages.h"
+#include "preview/engine/webkit_browser_engine.h"
+#include "temp_dir.h"
+#include "textutil/encoding.h"
+
+namespace lira {
+namespace {
+
+constexpr char kPage[] =
+    "<html><body><p id='t'>Hello <b>world</b></p>"
+    "<iframe id='f'></iframe>"
+    "<script>document.title = 'page script ran';</script></body></html>";
+
+constexpr char kSelectInMainFrame[] =
+    "var r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
+    "var s = getSelection(); s.removeAllRanges(); s.addRange(r); s.toString();";
+
+constexpr char kSelectInInnerFrame[] =
+    "var d = document.getElementById('f').contentDocument;"
+    "d.body.innerHTML = \"<p id='i'>inner text</p>\"; var r = d.createRange();"
+    "r.selectNodeContents(d.getElementById('i'));"
+    "var s = d.getSelection(); s.removeAllRanges(); s.addRange(r); s.toString();";
+
+struct Message {
+  std::string name;
+  UserMessageArgs args;
+};
+
+// A browser on a started engine, with page scripts off as in the preview, in a shown window.
+class WebEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!g_getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    EngineSettings settings = DefaultEngineSettings();
+    settings.cacheDir = cache_.Path() + "/Ondrix6_CEF";
+    settings.showError = [](const std::string& message) { ADD_FAILURE() << message; };
+    app_ = std::make_unique<TEngineApp>(settings);
+    ASSERT_TRUE(app_->StartMainProcess(std::vector<const char*>{"lirabox"}));
+    engine_ = std::make_unique<WebKitBrowserEngine>(app_->Context(), false);
+    engine_->SetMainFrameLoadFinishedHandler([this] { ++loads_; });
+    engine_->SetMessageHandler([this](const std::string& name, const UserMessageArgs& args) {
+      messages_.push_back({name, args});
+    });
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 400, 300);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(engine_->WebView()));
+    gtk_widget_show_all(window_);
+  }
+
+  void TearDown() override {
+    engine_.reset();
+    if (window_) gtk_widget_destroy(window_);
+  }
+
+  void Show(const char* html) {
+    const int before = loads_;
+    engine_->LoadHtml(FromUtf8(html));
+    ASSERT_TRUE(test::RunMainLoopUntil([&] { return loads_ > before; })) << "page never loaded";
+  }
+
+  // Runs our own script in the main frame and gives its result as text.
+  std::string Evaluate(const char* script) {
+    struct Result {
+      bool done = false;
+      std::string text;
+    } result;
+    webkit_web_view_evaluate_javascript(
+        engine_->WebView(), script, -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* async, gpointer data) {
+          auto* r = static_cast<Result*>(data);
+          GError* error = nullptr;
+          JSCValue* value =
+              webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), async, &error);
+          if (value) {
+            gchar* text = jsc_value_to_string(value);
+            r->text = text;
+            g_free(text);
+            g_object_unref(value);
+          } else {
+            r->text = std::string("error: ") + error->message;
+            g_error_free(error);
+          }
+          r->done = true;
+        },
+        &result);
+    EXPECT_TRUE(test::RunMainLoopUntil([&] { return result.done; })) << "script never ended";
+    return result.text;
+  }
+
+  // Sends a message and waits for the next reply.
+  Message Ask(const std::string& name, const UserMessageArgs& args) {
+    const std::size_t before = messages_.size();
+    engine_->SendProcessMessage(name, args);
+    EXPECT_TRUE(test::RunMainLoopUntil([&] { return messages_.size() > before; }))
+        << "no reply to " << name;
+    return messages_.size() > before ? messages_.back() : Message{};
+  }
+
+  test::TempDir cache_;
+  std::unique_ptr<TEngineApp> app_;
+  std::unique_ptr<WebKitBrowserEngine> engine_;
+  GtkWidget* window_ = nullptr;
+  int loads_ = 0;
+  std::vector<Message> messages_;
+};
+
+TEST_F(WebEngineTest, PageScriptsStayOffWhileOurOwnScriptsRun) {
+  Show(kPage);
+  EXPECT_STRNE(webkit_web_view_get_title(engine_->WebView()), "page script ran");
+  EXPECT_EQ(Evaluate("6 * 7"), "42");
+  EXPECT_EQ(engine_->MainFrameUri(), u"about:blank");
+}
+
+struct SelectionCase {
+  const char* name;
+  bool selectText;
+  UserMessageArgs request;
+  UserMessageArgs reply;
+};
+
+class SelectionRequestTest : public WebEngineTest,
+                             public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(SelectionRequestTest, AnswersWithTheRequestAndTheMainFramesSelection) {
+  const SelectionCase& c = GetParam();
+  Show(kPage);
+  if (c.selectText) {
+    ASSERT_EQ(Evaluate(kSelectInMainFrame), "Hello world");
+  }
+  const Message reply = Ask(kMsgVisitDom, c.request);
+  EXPECT_EQ(reply.name, kMsgVisitDomRet);
+  EXPECT_EQ(reply.args, c.reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, SelectionRequestTest,
+    ::testing::Values(SelectionCase{"TranslationWithSelection", true, {1}, {1, u"Hello world"}},
+                      SelectionCase{"ClientWithSelection", true, {2}, {2, u"Hello world"}},
+                      SelectionCase{"TranslationWithoutSelection", false, {1}, {1, u""}},
+                      SelectionCase{"ClientWithoutSelection", false, {2}, {2, u""}},
+                      SelectionCase{"OtherPurposeGetsNoText", true, {3}, {3}},
+                      SelectionCase{"StringPurposeIsCopiedWithoutText", true, {u"1"}, {u"1"}},
+                      SelectionCase{"FurtherArgumentsAreCopied",
+                                    true,
+                                    {2, u"x", 5},
+                                    {2, u"x", 5, u"Hello world"}}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
+
+TEST_F(WebEngineTest, ASelectionInAnInnerFrameIsNotSeen) {
+  Show(kPage);
+  ASSERT_EQ(Evaluate(kSelectInInnerFrame), "inner text");
+  const Message reply = Ask(kMsgVisitDom, {1});
+  EXPECT_EQ(reply.args, (UserMessageArgs{1, u""}));
+}
+
+TEST_F(WebEngineTest, TwoRequestsInFlightGetTwoRepliesInOrder) {
+  Show(kPage);
+  ASSERT_EQ(Evaluate(kSelectInMainFrame), "Hello world");
+  engine_->SendProcessMessage(kMsgVisitDom, {2});
+  engine_->SendProcessMessage(kMsgVisitDom, {3});
+  ASSERT_TRUE(test::RunMainLoopUntil([&] { return messages_.size() >= 2; }));
+  EXPECT_EQ(messages_[0].args, (UserMessageArgs{2, u"Hello world"}));
+  EXPECT_EQ(messages_[1].args, (UserMessageArgs{3}));
+}
+
+TEST_F(WebEngineTest, MessagesOfOtherNamesOrWithoutArgumentsGetNoReply) {
+  Show(kPage);
+  engine_->SendProcessMessage("Msg_Other", {1});
+  engine_->SendProcessMessage("msg_visitdom", {1});
+  engine_->SendProcessMessage(kMsgVisitDom, {});
+  // Replies come in order, so once this one is in, none came for the three before.
+  const Message reply = Ask(kMsgVisitDom, {3});
+  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(reply.args, (UserMessageArgs{3}));
+}
+
+TEST_F(WebEngineTest, ZoomLevelsAreStepsOfTwentyPercent) {
+  Show(kPage);
+  engine_->SetZoomLevel(2);
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(engine_->WebView()), 1.44);
+  engine_->SetZoomLevel(-1);
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(engine_->WebView()), 1 / 1.2);
+  engine_->SetZoomLevel(0);
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(engine_->WebView()), 1.0);
+}
+
+TEST_F(WebEngineTest, FindIgnoresCase) {
+  Show(kPage);
+  guint found = 0;
+  bool answered = false;
+  struct Outcome {
+    guint* found;
+    bool* answered;
+  } outcome{&found, &answered};
+  WebKitFindController* finder = webkit_web_view_get_find_controller(engine_->WebView());
+  g_signal_connect(finder, "found-text",
+                   G_CALLBACK(+[](WebKitFindController*, guint count, gpointer data) {
+                     auto* o = static_cast<Outcome*>(data);
+                     *o->found = count;
+                     *o->answered = true;
+                   }),
+                   &outcome);
+  g_signal_connect(finder, "failed-to-find-text",
+                   G_CALLBACK(+[](WebKitFindController*, gpointer data) {
+                     *static_cast<Outcome*>(data)->answered = true;
+                   }),
+                   &outcome);
+  engine_->Find(u"WORLD");
+  ASSERT_TRUE(test::RunMainLoopUntil([&] { return answered; }));
+  EXPECT_GE(found, 1u);
+  engine_->StopFinding();
+  g_signal_handlers_disconnect_by_data(finder, &outcome);
+}
+
+TEST_F(WebEngineTest, PagesAskForChinese) {
+  Show(kPage);
+  EXPECT_EQ(Evaluate("navigator.language"), "zh-CN");
+}
+
+}  // namespace
+}  // namespace lira
