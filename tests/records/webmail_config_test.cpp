@@ -107,6 +107,7 @@ const EncodedCase kEncodedCases[] = {
     {"end_marker", u"<script>a[b[0]]>c</script>", u"<script>a[b[0]]>c</script>"},
     {"end_marker_ansi_letters", u"]]> café", u"]]> café"},
     {"control_character", u"a\u0001b", u"a\u0001b"},
+    {"nul_character", std::u16string(u"a\0b", 3), std::u16string(u"a\0b", 3)},
     {"unpaired_surrogate", std::u16string(u"a") + char16_t(0xD800) + u"]]>", u"\uFEFFa\uFFFD]]>"},
     // Outside the ANSI code page: sent as UTF-8 with its mark, which the reader keeps.
     {"end_marker_outside_ansi", u"]]> \u4E2D\u6587", u"\uFEFF]]> \u4E2D\u6587"},

@@ -1,0 +1,63 @@
+// Loading a display message with 1 MiB of HTML on either path, and writing a report.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "parentlink/message_document.h"
+
+namespace lira {
+namespace {
+
+constexpr std::size_t kHtmlUnits = 1 << 19;  // 1 MiB of UTF-16
+
+std::u16string MailHtml(bool withEndMarker) {
+  const std::u16string row = u"<tr><td class=\"c\">Grüße, Zeile mit Text &amp; mehr</td></tr>\r\n";
+  std::u16string html = u"<html><body><table>";
+  if (withEndMarker) html += u"<script>a[b[0]]>1</script>";
+  while (html.size() + row.size() < kHtmlUnits) html += row;
+  return html;
+}
+
+std::u16string DisplayMessage(bool withEndMarker) {
+  TWebMailFormAction action;
+  action.DoAction = TWebMailBrowserAction::baDisplayHTML;
+  action.DirectHTML = MailHtml(withEndMarker);
+  return *WriteReport(action);
+}
+
+void LoadDisplayMessage(benchmark::State& state, bool encoded) {
+  const std::u16string xml = DisplayMessage(encoded);
+  for (auto _ : state) {
+    TWebMailFormAction action;
+    TWebMailConfigItem config;
+    benchmark::DoNotOptimize(LoadMessageDocument(xml, action, &config));
+    benchmark::DoNotOptimize(action.DirectHTML.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(kHtmlUnits * sizeof(char16_t)));
+}
+BENCHMARK_CAPTURE(LoadDisplayMessage, raw, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadDisplayMessage, encoded, true)->Unit(benchmark::kMillisecond);
+
+void WriteDisplayMessage(benchmark::State& state, bool encoded) {
+  TWebMailFormAction action;
+  action.DoAction = TWebMailBrowserAction::baDisplayHTML;
+  action.DirectHTML = MailHtml(encoded);
+  for (auto _ : state) benchmark::DoNotOptimize(WriteReport(action));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(kHtmlUnits * sizeof(char16_t)));
+}
+BENCHMARK_CAPTURE(WriteDisplayMessage, raw, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteDisplayMessage, encoded, true)->Unit(benchmark::kMillisecond);
+
+void WriteStatusReport(benchmark::State& state) {
+  TWebMailFormAction action;
+  action.IPCHandle = 0x3a00007u;
+  action.HintStr = u"https://example.org/some/link?with=query&and=more";
+  action.DoAction = TWebMailBrowserAction::baHintStr;
+  for (auto _ : state) benchmark::DoNotOptimize(WriteReport(action));
+}
+BENCHMARK(WriteStatusReport)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace lira
