@@ -56,7 +56,7 @@ TextEncoding EncodingOfName(std::u16string_view name, std::string_view bytes) {
     if (name == known) return encoding;
   }
   const TextEncoding marked = EncodingFromPreamble(bytes);
-  return marked == TextEncoding::None ? TextEncoding::ANSI : marked;
+  return marked == TextEncoding::Unspecified ? TextEncoding::ANSI : marked;
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TextEncoding EncodingFromPreamble(std::string_view bytes) {
     const std::string_view mark = Preamble(e);
     if (bytes.substr(0, mark.size()) == mark) return e;
   }
-  return TextEncoding::None;
+  return TextEncoding::Unspecified;
 }
 
 std::string_view Preamble(TextEncoding e) {
@@ -78,7 +78,7 @@ std::string_view Preamble(TextEncoding e) {
       return "\xFF\xFE";
     case TextEncoding::UTF16BE:
       return "\xFE\xFF";
-    case TextEncoding::None:
+    case TextEncoding::Unspecified:
     case TextEncoding::UTF7:
     case TextEncoding::ASCII:
     case TextEncoding::ANSI:
@@ -89,7 +89,7 @@ std::string_view Preamble(TextEncoding e) {
 
 std::string EncodeText(std::u16string_view s, TextEncoding e) {
   switch (e) {
-    case TextEncoding::None:
+    case TextEncoding::Unspecified:
     case TextEncoding::UTF8:
       return ToUtf8(s);
     case TextEncoding::UTF7:
@@ -118,7 +118,7 @@ std::u16string DecodeText(std::string_view bytes, TextEncoding e) {
       return Utf16FromBytes(bytes, true);
     case TextEncoding::ASCII:
       return DecodeAscii(bytes);
-    case TextEncoding::None:
+    case TextEncoding::Unspecified:
     case TextEncoding::ANSI:
       break;
   }

@@ -25,15 +25,16 @@ std::string ToAnsi(std::u16string_view s);
 // ANSI bytes -> text.
 std::u16string FromAnsi(std::string_view bytes);
 
-enum class TextEncoding { None, UTF8, UTF7, UTF16LE, UTF16BE, ASCII, ANSI };
+// Unspecified: no encoding given (X11 headers define None as a macro, so it is not a name here).
+enum class TextEncoding { Unspecified, UTF8, UTF7, UTF16LE, UTF16BE, ASCII, ANSI };
 
-// Byte-order mark of the encoding (empty for None, ASCII, UTF-7 and ANSI).
+// Byte-order mark of the encoding (empty for Unspecified, ASCII, UTF-7 and ANSI).
 std::string_view Preamble(TextEncoding e);
-// The encoding whose byte-order mark starts bytes (UTF-8, UTF-16 LE or BE), or None.
+// The encoding whose byte-order mark starts bytes (UTF-8, UTF-16 LE or BE), or Unspecified.
 TextEncoding EncodingFromPreamble(std::string_view bytes);
-// Encodes without a preamble. None means UTF-8.
+// Encodes without a preamble. Unspecified means UTF-8.
 std::string EncodeText(std::u16string_view s, TextEncoding e);
-// Decodes the whole byte array (a BOM present is kept as U+FEFF). None means ANSI.
+// Decodes the whole byte array (a BOM present is kept as U+FEFF). Unspecified means ANSI.
 std::u16string DecodeText(std::string_view bytes, TextEncoding e);
 
 }  // namespace lira

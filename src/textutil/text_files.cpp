@@ -87,17 +87,17 @@ bool StartsWithBytes(std::string_view bytes, std::string_view head) {
 // the line loader's own mark detection.
 TextEncoding SniffEncoding(const std::string& path) {
   FileDescriptor fd(OpenRegularFile(path));
-  if (fd.get() < 0) return TextEncoding::None;
+  if (fd.get() < 0) return TextEncoding::Unspecified;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd.get(), "rb"),
                                                              &std::fclose);
-  if (!file) return TextEncoding::None;
+  if (!file) return TextEncoding::Unspecified;
   fd.Release();  // the stream owns it now
   char head[3] = {};
   const std::size_t got = std::fread(head, 1, sizeof head, file.get());
   const std::string_view start(head, got);
   if (StartsWithBytes(start, Preamble(TextEncoding::UTF8))) return TextEncoding::UTF8;
   if (StartsWithBytes(start, Preamble(TextEncoding::UTF16LE))) return TextEncoding::UTF16LE;
-  return IsUTF8Stream(file.get(), kUtf8SniffBytes) ? TextEncoding::UTF8 : TextEncoding::None;
+  return IsUTF8Stream(file.get(), kUtf8SniffBytes) ? TextEncoding::UTF8 : TextEncoding::Unspecified;
 }
 
 // Lines end at CR LF, LF or CR; a final line break does not open another line.
@@ -129,9 +129,9 @@ std::u16string DecodeForLines(std::string_view bytes, TextEncoding e) {
 Lines LoadLines(const std::string& path, TextEncoding e) {
   const std::string content = ReadAll(path);
   std::string_view bytes = content;
-  if (e == TextEncoding::None) {
+  if (e == TextEncoding::Unspecified) {
     e = EncodingFromPreamble(bytes);
-    if (e == TextEncoding::None) e = TextEncoding::ANSI;
+    if (e == TextEncoding::Unspecified) e = TextEncoding::ANSI;
   }
   if (StartsWithBytes(bytes, Preamble(e))) bytes.remove_prefix(Preamble(e).size());
   return SplitLines(DecodeForLines(bytes, e));
@@ -158,7 +158,7 @@ bool ReadCameUpShort(const Lines& lines, std::uint64_t fileSize) {
 std::u16string LoadTextFile(const std::u16string& fileName, TextEncoding encoding) {
   const std::string path = ToUtf8(fileName);
   const std::uint64_t size = ListedSize(path);
-  if (encoding == TextEncoding::None) encoding = SniffEncoding(path);
+  if (encoding == TextEncoding::Unspecified) encoding = SniffEncoding(path);
   Lines lines = LoadLines(path, encoding);
   if (ReadCameUpShort(lines, size)) {
     if (encoding == TextEncoding::UTF8) {
@@ -171,7 +171,7 @@ std::u16string LoadTextFile(const std::u16string& fileName, TextEncoding encodin
 }
 
 bool SaveTextFile(const std::u16string& fileName, std::u16string_view text, TextEncoding encoding) {
-  if (encoding == TextEncoding::None) encoding = TextEncoding::UTF8;
+  if (encoding == TextEncoding::Unspecified) encoding = TextEncoding::UTF8;
   std::string bytes(Preamble(encoding));
   bytes += EncodeText(text, encoding);
   // New files are private: they hold mail content.

@@ -128,7 +128,7 @@ TEST(TextEncoding, PreamblesAreTheByteOrderMarks) {
   EXPECT_EQ(Preamble(TextEncoding::UTF16LE), "\xFF\xFE");
   EXPECT_EQ(Preamble(TextEncoding::UTF16BE), "\xFE\xFF");
   for (const TextEncoding e :
-       {TextEncoding::None, TextEncoding::UTF7, TextEncoding::ASCII, TextEncoding::ANSI}) {
+       {TextEncoding::Unspecified, TextEncoding::UTF7, TextEncoding::ASCII, TextEncoding::ANSI}) {
     EXPECT_EQ(Preamble(e), "");
   }
 }
@@ -158,8 +158,8 @@ TEST(TextEncoding, EncodesAndDecodes) {
 
 TEST(TextEncoding, EdgeRules) {
   const ScopedCodePage cp(1252);
-  EXPECT_EQ(EncodeText(u"\u00E9", TextEncoding::None), "\xC3\xA9");  // None writes UTF-8
-  EXPECT_EQ(DecodeText("\xE9", TextEncoding::None), u"\u00E9");      // and reads ANSI
+  EXPECT_EQ(EncodeText(u"\u00E9", TextEncoding::Unspecified), "\xC3\xA9");  // None writes UTF-8
+  EXPECT_EQ(DecodeText("\xE9", TextEncoding::Unspecified), u"\u00E9");      // and reads ANSI
   EXPECT_EQ(EncodeText(u"\u00E9\U0001F600", TextEncoding::ASCII), "??");
   EXPECT_EQ(DecodeText("a\xE9\x80", TextEncoding::ASCII), u"a??");
   EXPECT_EQ(DecodeText("\xEF\xBB\xBF"

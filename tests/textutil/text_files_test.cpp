@@ -28,20 +28,20 @@ struct LoadCase {
 
 TEST_F(TextFiles, LoadTextFileDetectsAndStripsTheEncoding) {
   const LoadCase cases[] = {
-      {"utf8 without mark", "h\xC3\xA9llo\nw\xC3\xB6rld", TextEncoding::None,
+      {"utf8 without mark", "h\xC3\xA9llo\nw\xC3\xB6rld", TextEncoding::Unspecified,
        u"h\u00E9llo\r\nw\u00F6rld"},
       {"utf8 mark",
        "\xEF\xBB\xBF"
        "caf\xC3\xA9",
-       TextEncoding::None, u"caf\u00E9"},
+       TextEncoding::Unspecified, u"caf\u00E9"},
       {"utf16le mark",
        std::string("\xFF\xFE"
                    "A\0\xE9\0",
                    6),
-       TextEncoding::None, u"A\u00E9"},
-      {"utf16be mark", std::string("\xFE\xFF\0A\0\xE9", 6), TextEncoding::None, u"A\u00E9"},
-      {"ansi", "caf\xE9 \xE9t\xE9", TextEncoding::None, u"caf\u00E9 \u00E9t\u00E9"},
-      {"pure ascii is ansi", "plain", TextEncoding::None, u"plain"},
+       TextEncoding::Unspecified, u"A\u00E9"},
+      {"utf16be mark", std::string("\xFE\xFF\0A\0\xE9", 6), TextEncoding::Unspecified, u"A\u00E9"},
+      {"ansi", "caf\xE9 \xE9t\xE9", TextEncoding::Unspecified, u"caf\u00E9 \u00E9t\u00E9"},
+      {"pure ascii is ansi", "plain", TextEncoding::Unspecified, u"plain"},
       {"given utf8 strips its mark",
        "\xEF\xBB\xBF"
        "x",
@@ -56,7 +56,7 @@ TEST_F(TextFiles, LoadTextFileDetectsAndStripsTheEncoding) {
                    4),
        TextEncoding::UTF16LE, u"A"},
       {"ascii", "a\xE9", TextEncoding::ASCII, u"a?"},
-      {"empty", "", TextEncoding::None, u""},
+      {"empty", "", TextEncoding::Unspecified, u""},
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,7 +73,7 @@ TEST_F(TextFiles, LoadTextFileRejoinsLinesWithCrLf) {
       {"a\n\r", u"a\r\n"},
   };
   for (const auto& [bytes, expected] : cases) {
-    EXPECT_EQ(Load(bytes, TextEncoding::None), expected) << testing::PrintToString(bytes);
+    EXPECT_EQ(Load(bytes, TextEncoding::Unspecified), expected) << testing::PrintToString(bytes);
   }
 }
 
@@ -91,26 +91,26 @@ TEST_F(TextFiles, Utf8ReadOfLatin1FallsBackToAsciiWhenFarTooShort) {
 
 TEST_F(TextFiles, UndetectedUtf8IsReadAsAnsi) {
   // Detection found nothing (no mark, Bad >= Good), so ANSI reads every byte.
-  EXPECT_EQ(Load("\xE9t\xE9 \xC3\xA9", TextEncoding::None), u"\u00E9t\u00E9 \u00C3\u00A9");
+  EXPECT_EQ(Load("\xE9t\xE9 \xC3\xA9", TextEncoding::Unspecified), u"\u00E9t\u00E9 \u00C3\u00A9");
 }
 
 TEST_F(TextFiles, LoadTextFileOfAMissingFileIsEmpty) {
-  EXPECT_EQ(LoadTextFile(Path("missing.txt"), TextEncoding::None), u"");
+  EXPECT_EQ(LoadTextFile(Path("missing.txt"), TextEncoding::Unspecified), u"");
   EXPECT_EQ(LoadTextFile(FromUtf8(folder_.Path()), TextEncoding::UTF8), u"");
 }
 
 TEST_F(TextFiles, LoadTextFileNeverWaitsOnAPipe) {
   const std::string fifo = folder_.File("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const TextEncoding e : {TextEncoding::None, TextEncoding::UTF8}) {
+  for (const TextEncoding e : {TextEncoding::Unspecified, TextEncoding::UTF8}) {
     EXPECT_EQ(LoadTextFile(FromUtf8(fifo), e), u"");
   }
-  EXPECT_FALSE(SaveTextFile(FromUtf8(fifo), u"x", TextEncoding::None));
+  EXPECT_FALSE(SaveTextFile(FromUtf8(fifo), u"x", TextEncoding::Unspecified));
 }
 
 TEST_F(TextFiles, SaveTextFileWritesPreambleAndText) {
   const std::pair<TextEncoding, std::string> cases[] = {
-      {TextEncoding::None,
+      {TextEncoding::Unspecified,
        "\xEF\xBB\xBF"
        "\xC3\xA9"},
       {TextEncoding::UTF8,
@@ -130,30 +130,30 @@ TEST_F(TextFiles, SaveTextFileWritesPreambleAndText) {
 
 TEST_F(TextFiles, SaveTextFileOverALongerFileLeavesNoOldBytes) {
   const std::string path = folder_.Write("old.html", std::string(5000, 'x'));
-  ASSERT_TRUE(SaveTextFile(FromUtf8(path), u"<p>new</p>", TextEncoding::None));
+  ASSERT_TRUE(SaveTextFile(FromUtf8(path), u"<p>new</p>", TextEncoding::Unspecified));
   EXPECT_EQ(test::TempFolder::Read(path), "\xEF\xBB\xBF<p>new</p>");
   EXPECT_EQ(LoadTextFile(FromUtf8(path), TextEncoding::UTF8), u"<p>new</p>");
 }
 
 TEST_F(TextFiles, SaveTextFileCreatesPrivateFiles) {
-  ASSERT_TRUE(SaveTextFile(Path("new.html"), u"x", TextEncoding::None));
+  ASSERT_TRUE(SaveTextFile(Path("new.html"), u"x", TextEncoding::Unspecified));
   struct stat st {};
   ASSERT_EQ(stat(folder_.File("new.html").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(TextFiles, SaveTextFileReportsFailure) {
-  EXPECT_FALSE(SaveTextFile(Path("no/such/folder/x.txt"), u"x", TextEncoding::None));
-  EXPECT_FALSE(SaveTextFile(FromUtf8(folder_.Path()), u"x", TextEncoding::None));
+  EXPECT_FALSE(SaveTextFile(Path("no/such/folder/x.txt"), u"x", TextEncoding::Unspecified));
+  EXPECT_FALSE(SaveTextFile(FromUtf8(folder_.Path()), u"x", TextEncoding::Unspecified));
 }
 
 TEST_F(TextFiles, SavedTextLoadsBackInEveryEncoding) {
   const std::u16string text = u"Zeile 1 \u00E4\u00F6\r\nline 2 \u4E2D\U0001F600";
   for (const TextEncoding e :
-       {TextEncoding::None, TextEncoding::UTF8, TextEncoding::UTF16LE, TextEncoding::UTF16BE}) {
+       {TextEncoding::Unspecified, TextEncoding::UTF8, TextEncoding::UTF16LE, TextEncoding::UTF16BE}) {
     SCOPED_TRACE(static_cast<int>(e));
     ASSERT_TRUE(SaveTextFile(Path("rt.txt"), text, e));
-    EXPECT_EQ(LoadTextFile(Path("rt.txt"), TextEncoding::None), text);
+    EXPECT_EQ(LoadTextFile(Path("rt.txt"), TextEncoding::Unspecified), text);
     EXPECT_EQ(LoadTextFile(Path("rt.txt"), e), text);
   }
 }

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "html-to-text: cannot read %s\n", args->file.c_str());
     return 1;
   }
-  std::u16string html = lira::LoadTextFile(lira::FromUtf8(args->file), lira::TextEncoding::None);
+  std::u16string html =
+      lira::LoadTextFile(lira::FromUtf8(args->file), lira::TextEncoding::Unspecified);
   std::u16string text = lira::HtmlToText(html, args->showLinks, args->maxLen, args->bodyOnly,
                                          lira::FromUtf8(args->table));
   std::string out = lira::ToUtf8(text);
