@@ -50,17 +50,23 @@ TMessageLoadResult LoadMessageDocument(std::u16string_view xml, TWebMailFormActi
   return result;
 }
 
-std::optional<std::u16string> WriteReport(const TWebMailFormAction& action) {
+std::optional<std::u16string> WriteMessageDocument(const TWebMailFormAction& action,
+                                                   const TWebMailConfigItem* config) {
   try {
     pugi::xml_document doc;
     doc.load_string("<root/>");
     action.SaveToNode(doc.document_element());
+    if (config) config->SaveToNode(doc.document_element().append_child("ConfigItem"));
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return FromUtf8(out.str());
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+std::optional<std::u16string> WriteReport(const TWebMailFormAction& action) {
+  return WriteMessageDocument(action, nullptr);
 }
 
 }  // namespace lira

@@ -27,6 +27,12 @@ struct TMessageLoadResult {
 TMessageLoadResult LoadMessageDocument(std::u16string_view xml, TWebMailFormAction& action,
                                        TWebMailConfigItem* config);
 
+// A message document for the preview host: a document element "root" with the action (and its
+// "DirectHTML"), and, when `config` is given, a "ConfigItem" child with the configuration.
+// nullopt when the document could not be written.
+std::optional<std::u16string> WriteMessageDocument(const TWebMailFormAction& action,
+                                                   const TWebMailConfigItem* config);
+
 // The report text of `action`: a document element "root" with the action's 21 properties as
 // attributes in declaration order (plus "DirectHTML" for a display action with HTML), without
 // an XML declaration. nullopt when the document could not be written.

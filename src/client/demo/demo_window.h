@@ -1,0 +1,49 @@
+// A minimal mail-client window: a list of sample mails, a few commands, the embedded preview,
+// and a log of the reports the preview sends.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "client/demo/sample_mails.h"
+#include "client/preview_client.h"
+
+namespace lira {
+
+struct DemoOptions {
+  std::string lirabox;         // the preview program
+  std::string mailFolder;      // sample mails
+  std::string screenshotFile;  // when set: save a picture once the first mail shows, then quit
+};
+
+class DemoWindow {
+ public:
+  DemoWindow(MessageDispatcher& dispatcher, DemoOptions options);
+  ~DemoWindow();
+
+  // Shows the window and starts the preview with the first sample mail. False when the
+  // preview could not be started.
+  bool Run();
+
+ private:
+  GtkWidget* BuildToolbar();
+  void AddButton(GtkWidget* box, const char* label, void (*onClick)(GtkButton*, gpointer));
+  void ShowMail(std::size_t index);
+  void SendSimple(TWebMailBrowserAction code, int zoomPercent = 0);
+  void Log(const std::string& line);
+  void OnReport(const TWebMailFormAction& report);
+  void SaveScreenshot();
+  void Quit();
+
+  DemoOptions options_;
+  std::vector<SampleMail> mails_;
+  TPreviewClient client_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* previewArea_ = nullptr;
+  GtkTextBuffer* log_ = nullptr;
+  bool firstReportSeen_ = false;
+};
+
+}  // namespace lira

@@ -1,0 +1,16 @@
+// The sample mails the demo shows: every *.html file in a folder, in name order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lira {
+
+struct SampleMail {
+  std::string title;  // the file name without ".html"
+  std::u16string html;
+};
+
+std::vector<SampleMail> LoadSampleMails(const std::string& folder);
+
+}  // namespace lira

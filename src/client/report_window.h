@@ -1,0 +1,39 @@
+// The mail client's window that receives the preview host's reports. Its class must be
+// "TWebMailContentForm": the preview host ends itself when the class of its report window
+// differs.
+#pragma once
+
+#include <functional>
+
+#include "parentlink/webmail_config.h"
+#include "platform/message_dispatcher.h"
+
+namespace lira {
+
+inline constexpr char kReportWindowClass[] = "TWebMailContentForm";
+
+class TReportWindow {
+ public:
+  using ReportHandler = std::function<void(const TWebMailFormAction& report)>;
+  using CrashHandler = std::function<void()>;
+
+  // An unmapped window on the dispatcher's connection, served by the dispatcher's loop.
+  explicit TReportWindow(MessageDispatcher& dispatcher);
+  ~TReportWindow();
+  TReportWindow(const TReportWindow&) = delete;
+  TReportWindow& operator=(const TReportWindow&) = delete;
+
+  WindowHandle Handle() const { return handle_; }
+
+  // Each report is read into a record of its own, so it shows exactly what the preview sent.
+  ReportHandler OnReport;
+  CrashHandler OnCrashNotice;
+
+ private:
+  void HandleMessage(TMessage& message);
+
+  MessageDispatcher& dispatcher_;
+  WindowHandle handle_;
+};
+
+}  // namespace lira
