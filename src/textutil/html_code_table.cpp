@@ -41,13 +41,12 @@ const std::u16string* HtmlCodeTable::Find(const std::u16string& key) const {
 }
 
 std::u16string DecodeCodeTableBytes(std::string_view bytes) {
-  for (TextEncoding e : {TextEncoding::UTF8, TextEncoding::UTF16LE, TextEncoding::UTF16BE}) {
-    std::string_view bom = Preamble(e);
-    if (bytes.starts_with(bom)) {
-      return DecodeText(bytes.substr(bom.size()), e);
-    }
+  TextEncoding marked = EncodingFromPreamble(bytes);
+  std::string_view bom = Preamble(marked);
+  if (bom.empty()) {
+    return DecodeText(bytes, TextEncoding::ANSI);
   }
-  return DecodeText(bytes, TextEncoding::ANSI);
+  return DecodeText(bytes.substr(bom.size()), marked);
 }
 
 void AddCodeTableFile(HtmlCodeTable& table, const std::u16string& path) {
