@@ -122,7 +122,11 @@ TEST_F(WindowMessages, LoopThatLeftASendWaitingFiveSecondsCountsAsHung) {
   // Now the loop counts as hung: this send fails without being delivered.
   EXPECT_FALSE(SendMessageTimeout(hidden_.Handle(), 1, 0, 0, std::chrono::seconds(20)));
   ServeInBackground();
-  // The loop runs again and takes the old send; new sends are answered.
+  // The loop runs again and takes the old send; after that new sends are answered.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (handled == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
   EXPECT_EQ(SendMessageTimeout(hidden_.Handle(), 1, 0, 0, std::chrono::seconds(20)), 7u);
   EXPECT_EQ(handled.load(), 2);
   SetTickSource(nullptr);
