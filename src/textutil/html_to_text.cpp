@@ -1,5 +1,6 @@
 #include "textutil/html_to_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -116,6 +117,9 @@ class HtmlTextConverter {
       : source_(source), options_(options), table_(table) {}
 
   std::u16string Run() {
+    // Text rarely grows beyond its source; one allocation up front saves the copies of growing.
+    output_.reserve(options_.maxLen > 0 ? std::min<std::size_t>(options_.maxLen, source_.size())
+                                        : source_.size());
     while (pos_ < source_.size()) {
       std::u16string_view token = NextToken(pos_);
       if (HasPrefix(token, u"<style")) {
