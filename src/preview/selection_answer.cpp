@@ -1,31 +1,19 @@
 #include "preview/selection_answer.h"
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
+#include "platform/local_file.h"
 #include "preview/engine/visit_dom_messages.h"
-#include "textutil/encoding.h"
 #include "textutil/html_to_text.h"
 #include "textutil/str_helpers.h"
 #include "textutil/text_files.h"
 
 namespace lira {
 
-namespace {
-
-// Regular files only: a pipe or device named by the client must not block the reader.
-bool IsExistingFile(const std::u16string& path) {
-  if (path.empty()) return false;
-  std::error_code error;
-  return std::filesystem::is_regular_file(std::filesystem::path(ToUtf8(path)), error);
-}
-
-}  // namespace
-
 std::u16string ShownMailHtml(const ShownContent& content) {
   if (!content.html.empty()) return content.html;
-  if (IsExistingFile(content.url)) return LoadTextFile(content.url, TextEncoding::UTF8);
+  // Regular files only: a pipe or device named by the client would block the reader.
+  if (FileExists(content.url)) return LoadTextFile(content.url, TextEncoding::UTF8);
   return {};
 }
 
