@@ -12,6 +12,8 @@ struct ReplyCase {
   bool selectionRead;
 };
 
+void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.request << " -> " << c.reply; }
+
 class VisitDomReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(VisitDomReplyTest, CopiesTheRequestAndAddsTheSelectionForPurposesOneAndTwo) {

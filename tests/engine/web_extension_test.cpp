@@ -127,6 +127,8 @@ struct SelectionCase {
   UserMessageArgs reply;
 };
 
+void PrintTo(const SelectionCase& c, std::ostream* out) { *out << c.name; }
+
 class SelectionRequestTest : public WebEngineTest,
                              public ::testing::WithParamInterface<SelectionCase> {};
 
