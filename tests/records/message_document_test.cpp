@@ -102,5 +102,21 @@ TEST(WriteReportTest, ReportReadsBackIntoTheSameValues) {
   EXPECT_EQ(got.DragDropFiles, sent.DragDropFiles);
 }
 
+TEST(WriteReportTest, DisplayHtmlSurvivesTheTextOnEitherPath) {
+  const std::u16string raw = u"<p>a\r\nb\tc \u4E2D</p>\r\n";
+  const std::u16string coded = u"<p>a\r\n]]>b</p>\r\n";
+  const std::u16string codedOutsideAnsi = u"<p>]]>\u4E2D\r\n</p>";
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {raw, raw}, {coded, coded}, {codedOutsideAnsi, u"\uFEFF" + codedOutsideAnsi}};
+  for (const auto& [html, expected] : cases) {
+    TWebMailFormAction sent;
+    sent.DoAction = TWebMailBrowserAction::baDisplayHTML;
+    sent.DirectHTML = html;
+    TWebMailFormAction got;
+    ASSERT_TRUE(LoadMessageDocument(WriteReport(sent).value(), got, nullptr).ok);
+    EXPECT_EQ(got.DirectHTML, expected);
+  }
+}
+
 }  // namespace
 }  // namespace lira

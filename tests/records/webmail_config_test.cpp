@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "parentlink/rtti_xml.h"
 #include "parentlink/webmail_config_base64.h"
 #include "textutil/encoding.h"
@@ -15,9 +13,6 @@ namespace {
 using testing::AttributeNames;
 using testing::Parse;
 using testing::Print;
-
-// Western ANSI for every case in this program, whatever the machine's locale.
-[[maybe_unused]] const bool kWesternAnsi = setenv("LIRA_ANSI_CODEPAGE", "1252", 1) == 0;
 
 TWebMailFormAction Display(std::u16string html) {
   TWebMailFormAction a;
