@@ -4,6 +4,7 @@ namespace lira {
 
 THandledObject::THandledObject(MessageDispatcher& dispatcher) : dispatcher_(dispatcher) {
   Display* display = dispatcher.GetDisplay();
+  if (!display) return;
   XSetWindowAttributes attributes{};
   const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0,
                                       InputOnly, CopyFromParent, 0, &attributes);
@@ -14,6 +15,7 @@ THandledObject::THandledObject(MessageDispatcher& dispatcher) : dispatcher_(disp
 }
 
 THandledObject::~THandledObject() {
+  if (handle_ == 0) return;
   dispatcher_.Unregister(handle_);
   XDestroyWindow(dispatcher_.GetDisplay(), handle_);
   XFlush(dispatcher_.GetDisplay());

@@ -8,7 +8,8 @@ namespace lira {
 
 class THandledObject {
  public:
-  // The window is created on the dispatcher's connection and served by its loop.
+  // The window is created on the dispatcher's connection and served by its loop; without a
+  // connection there is no window and Handle() is 0.
   explicit THandledObject(MessageDispatcher& dispatcher);
   virtual ~THandledObject();
   THandledObject(const THandledObject&) = delete;
@@ -24,7 +25,7 @@ class THandledObject {
 
  private:
   MessageDispatcher& dispatcher_;
-  WindowHandle handle_;
+  WindowHandle handle_ = 0;
 };
 
 }  // namespace lira

@@ -14,7 +14,9 @@ std::uint32_t Word(long value) { return static_cast<std::uint32_t>(value); }
 }  // namespace
 
 MessageDispatcher::MessageDispatcher(Display* display)
-    : display_(display), posted_(PostedMessageAtom(display)), sent_(SentMessageAtom(display)) {}
+    : display_(display),
+      posted_(display ? PostedMessageAtom(display) : None),
+      sent_(display ? SentMessageAtom(display) : None) {}
 
 void MessageDispatcher::Register(WindowHandle window, MessageHandler handler) {
   handlers_[window] = std::move(handler);
@@ -26,7 +28,7 @@ bool MessageDispatcher::Dispatch(const XEvent& event) {
   if (event.type != ClientMessage || event.xclient.format != 32) return false;
   const XClientMessageEvent& client = event.xclient;
   const bool isSend = client.message_type == sent_;
-  if (!isSend && client.message_type != posted_) return false;
+  if (client.message_type == None || (!isSend && client.message_type != posted_)) return false;
   auto found = handlers_.find(Word(static_cast<long>(client.window)));
   if (found == handlers_.end()) return false;
   TMessage message{Word(client.data.l[0]), Word(client.data.l[1]), Word(client.data.l[2]), 0};
@@ -38,6 +40,7 @@ bool MessageDispatcher::Dispatch(const XEvent& event) {
 }
 
 void MessageDispatcher::ProcessEvents(std::chrono::milliseconds wait) {
+  if (!display_) return;
   XFlush(display_);
   if (XPending(display_) == 0) {
     pollfd fd{ConnectionNumber(display_), POLLIN, 0};

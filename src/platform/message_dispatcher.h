@@ -15,7 +15,8 @@ namespace lira {
 
 class MessageDispatcher {
  public:
-  // `display` is the connection that creates the receiving windows and reads their events.
+  // `display` is the connection that creates the receiving windows and reads their events;
+  // nullptr gives a dispatcher that never receives anything.
   explicit MessageDispatcher(Display* display);
 
   Display* GetDisplay() const { return display_; }
