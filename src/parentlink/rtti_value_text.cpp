@@ -99,6 +99,16 @@ std::optional<std::uint32_t> ParseSet(const TPropertyInfo& prop, std::u16string_
   return bits;
 }
 
+// Keeps the low `width` bytes, as storing into a field of that width does.
+std::int64_t TruncateToWidth(std::int64_t v, int width, bool isSigned) {
+  if (width <= 0 || width >= 8) return v;
+  const unsigned bits = static_cast<unsigned>(width) * 8;
+  const std::uint64_t low = static_cast<std::uint64_t>(v) & ((std::uint64_t{1} << bits) - 1);
+  if (isSigned && (low >> (bits - 1)))
+    return static_cast<std::int64_t>(low | (~std::uint64_t{0} << bits));
+  return static_cast<std::int64_t>(low);
+}
+
 std::u16string CurrentMemberName(const TPropertyInfo& prop, std::int64_t ordinal) {
   if (ordinal < 0 || static_cast<std::uint64_t>(ordinal) >= prop.members.size()) return {};
   return std::u16string(prop.members[static_cast<std::size_t>(ordinal)]);
@@ -135,8 +145,13 @@ std::optional<TPropertyValue> ParsePropertyValue(const TPropertyInfo& prop,
                                                  const TPropertyValue& current) {
   switch (prop.kind) {
     case TPropertyKind::Integer:
+      // Truncated to the property's width, so -1 and 4294967295 are one Cardinal.
+      if (!text) return std::nullopt;
+      if (auto v = ParseDecimal(*text)) {
+        return TPropertyValue{TruncateToWidth(*v, prop.width, prop.isSigned)};
+      }
+      return std::nullopt;
     case TPropertyKind::Int64:
-      // The setter truncates to the property's width, so -1 and 4294967295 are one Cardinal.
       if (!text) return std::nullopt;
       if (auto v = ParseDecimal(*text)) return TPropertyValue{*v};
       return std::nullopt;
