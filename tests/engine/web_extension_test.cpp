@@ -195,7 +195,7 @@ TEST_F(WebEngineTest, ZoomLevelsAreStepsOfTwentyPercent) {
   EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(engine_->WebView()), 1.0);
 }
 
-TEST_F(WebEngineTest, FindIgnoresCase) {
+TEST_F(WebEngineTest, FindIgnoresCaseAndStoppingClearsTheSelection) {
   Show(kPage);
   guint found = 0;
   bool answered = false;
@@ -219,7 +219,9 @@ TEST_F(WebEngineTest, FindIgnoresCase) {
   engine_->Find(u"WORLD");
   ASSERT_TRUE(test::RunMainLoopUntil([&] { return answered; }));
   EXPECT_GE(found, 1u);
+  EXPECT_EQ(Ask(kMsgVisitDom, {1}).args, (UserMessageArgs{1, u"world"}));
   engine_->StopFinding();
+  EXPECT_EQ(Ask(kMsgVisitDom, {1}).args, (UserMessageArgs{1, u""}));
   g_signal_handlers_disconnect_by_data(finder, &outcome);
 }
 

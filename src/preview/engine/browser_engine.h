@@ -30,7 +30,7 @@ class IBrowserEngine {
   virtual void SetZoomLevel(double level) = 0;
   // Marks every match of text, ignoring case, as a new search from the top.
   virtual void Find(const std::u16string& text) = 0;
-  // Ends the search and removes its marks.
+  // Ends the search, removes its marks and clears the selection.
   virtual void StopFinding() = 0;
   // Runs script once in the main frame, also while page scripts are off.
   virtual void ExecuteJavaScript(const std::u16string& script) = 0;

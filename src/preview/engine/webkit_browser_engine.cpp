@@ -9,6 +9,7 @@ namespace lira {
 namespace {
 
 constexpr double kZoomStep = 1.2;
+constexpr char kOwnScriptWorld[] = "lira-browser";
 
 WebKitSettings* NewSettings(bool pageScripts) {
   // No DNS look-ups ahead of the user's clicks: they would tell a mail's sender that it was read.
@@ -68,6 +69,10 @@ void WebKitBrowserEngine::Find(const std::u16string& text) {
 
 void WebKitBrowserEngine::StopFinding() {
   webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view_));
+  // The search leaves its last match selected; clear it from a world of our own, out of reach of
+  // page scripts.
+  webkit_web_view_evaluate_javascript(view_, "getSelection().removeAllRanges()", -1,
+                                      kOwnScriptWorld, "about:blank", nullptr, nullptr, nullptr);
 }
 
 void WebKitBrowserEngine::ExecuteJavaScript(const std::u16string& script) {
