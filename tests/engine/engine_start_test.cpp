@@ -113,6 +113,19 @@ TEST_F(EngineAppTest, KeepsItsDataInMemoryWhenTheCacheFolderIsNotItsOwn) {
   EXPECT_FALSE(app.PersistentCache());
 }
 
+TEST_F(EngineAppTest, TheEngineLogsOnlyUnderADebugger) {
+  unsetenv("WEBKIT_DEBUG");
+  TEngineApp quiet(Settings(extensions_.Path() + "/"));
+  EXPECT_EQ(getenv("WEBKIT_DEBUG"), nullptr);
+
+  EngineSettings debugging = Settings(extensions_.Path() + "/");
+  debugging.underDebugger = true;
+  TEngineApp verbose(debugging);
+  ASSERT_NE(getenv("WEBKIT_DEBUG"), nullptr);
+  EXPECT_STREQ(getenv("WEBKIT_DEBUG"), "all");
+  unsetenv("WEBKIT_DEBUG");
+}
+
 TEST_F(EngineAppTest, AnEngineProcessCommandLineEndsTheStartAtOnce) {
   TEngineApp app(Settings(extensions_.Path() + "/"));
   const std::vector<const char*> args{"lirabox", "--type=renderer", "--lang=zh-CN"};
