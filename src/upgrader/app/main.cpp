@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "uper_form.h"
-#include "upgrader/debugger.h"
+#include "platform/debugger.h"
 #include "upgrader/params.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "upgrader/debugger.h"
+#include "platform/debugger.h"
 
 #include <fstream>
 #include <string>
