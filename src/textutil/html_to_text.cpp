@@ -134,7 +134,11 @@ class HtmlTextConverter {
         break;
       }
     }
-    return Trim(output_);
+    // Trimmed in place: a copy of a large text would cost as much as the conversion.
+    auto isText = [](char16_t c) { return c > u' '; };
+    output_.erase(std::find_if(output_.rbegin(), output_.rend(), isText).base(), output_.end());
+    output_.erase(output_.begin(), std::find_if(output_.begin(), output_.end(), isText));
+    return std::move(output_);
   }
 
  private:
