@@ -1,0 +1,16 @@
+// Opening a web address outside the preview.
+#pragma once
+
+#include <string_view>
+
+#include "platform/process_launcher.h"
+
+namespace lira {
+
+// When `httpBrowserExtName` (the configured browser program) names an existing file, starts it
+// with the address as its one argument; otherwise, or when that fails, OpenURLInBrowser. True
+// when a browser was started.
+bool OpenInBrowser(std::u16string_view address, std::u16string_view httpBrowserExtName,
+                   ProcessLauncher& launcher = SystemLauncher());
+
+}  // namespace lira

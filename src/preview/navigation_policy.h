@@ -1,0 +1,67 @@
+// Decides, before each navigation and popup, whether the engine may go on, and what is to be
+// done outside the preview afterwards. Deciding and acting are apart: the window answers the
+// engine first and only then performs the outcome, since acting inside the engine's decision
+// can deadlock its web process.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "parentlink/webmail_config.h"
+#include "preview/local_path.h"
+#include "preview/navigation_actions.h"
+#include "preview/page_callback.h"
+
+namespace lira {
+
+inline constexpr std::size_t kMailToMaxLength = 260;
+
+// The engine's navigation types.
+enum class NavigationKind {
+  LinkClicked,
+  FormSubmitted,
+  BackForward,
+  Reload,
+  FormResubmitted,
+  Other
+};
+
+// The engine does not say which frame navigates. A link click or form submission that is not a
+// redirect is a user action and counts as the main frame; everything else (meta refresh,
+// redirects, script and frame loads) counts as a sub-frame, so it never opens anything outside.
+bool CountsAsMainFrame(NavigationKind kind, bool redirect);
+
+struct NavigationRequest {
+  std::u16string address;
+  bool mainFrame = false;  // CountsAsMainFrame
+  bool ownLoad = false;    // started by the preview itself: always the shown content
+};
+
+struct NavigationContext {
+  TWebMailViewMode viewMode = TWebMailViewMode::vmNone;
+  std::u16string lastContentUrl;  // FLastContent.Url
+  FileExistsFn fileExists;
+};
+
+enum class LinkEffect { None, OpenInBrowser, MailTo, ShowInFileManager, OpenFile };
+
+struct NavigationOutcome {
+  bool cancel = false;
+  LinkEffect effect = LinkEffect::None;
+  std::u16string target;  // the address, the MailTo text or the path of the effect
+  // Reported after the effect; after OpenInBrowser only when no browser was started.
+  std::optional<PageCallback> callback;
+  bool operator==(const NavigationOutcome&) const = default;
+};
+
+NavigationOutcome DecideBeforeBrowse(const NavigationRequest& request,
+                                     const NavigationContext& context);
+
+// New windows are always refused; a user's link from the main frame opens in the browser.
+NavigationOutcome DecidePopup(std::u16string_view target, bool mainFrame);
+
+void PerformOutcome(const NavigationOutcome& outcome, NavigationActions& actions);
+
+}  // namespace lira
