@@ -29,7 +29,7 @@ std::string ExeImage(const std::string& procDir) {
       target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0) {
     target.resize(target.size() - deleted.size());
   }
-  return target;
+  return target.substr(target.find_last_of('/') + 1);
 }
 
 std::string CmdlineImage(const std::string& procDir) {

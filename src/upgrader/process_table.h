@@ -17,7 +17,7 @@ class IProcessTable {
 // An image name matches when it, or its file-name part, equals the name in any ASCII case.
 bool ImageNameMatches(std::u16string_view image, std::u16string_view name);
 
-// Over /proc. The image name is the file name of /proc/PID/exe, else the first word of
+// Over /proc. The image name is the file name (no folder) of /proc/PID/exe, else the first word of
 // /proc/PID/cmdline. Ending is SIGKILL; processes we may not signal, and our own, are skipped.
 class ProcProcessTable : public IProcessTable {
  public:

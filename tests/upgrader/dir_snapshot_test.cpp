@@ -1,0 +1,227 @@
+#include "upgrader/dir_snapshot.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "temp_tree.h"
+#include "textutil/encoding.h"
+
+namespace lira {
+namespace {
+
+using namespace std::string_literals;
+
+using Fields = std::vector<std::u16string>;
+
+TEST(SplitFieldsTest, EveryBarEndsAField) {
+  EXPECT_EQ(TDirSnapshot::SplitFields(u""), Fields({u""}));
+  EXPECT_EQ(TDirSnapshot::SplitFields(u"a b"), Fields({u"a b"}));
+  EXPECT_EQ(TDirSnapshot::SplitFields(u"|"), Fields({u"", u""}));
+  EXPECT_EQ(TDirSnapshot::SplitFields(u"a||c|"), Fields({u"a", u"", u"c", u""}));
+}
+
+struct LineCase {
+  const char* name;
+  std::u16string line;
+  bool accepted;
+  TSearchFileInfo want;
+};
+
+TSearchFileInfo Info(std::u16string file, std::int32_t f2, std::uint32_t f3, std::uint32_t f4,
+                     std::u16string f5 = {}, std::int32_t f6 = 0, std::u16string f7 = {},
+                     std::u16string f8 = {}) {
+  TSearchFileInfo i;
+  i.FileName = u"R:\\" + file;
+  i.Field2 = f2;
+  i.Field3Low = f3;
+  i.Field4Low = f4;
+  i.Field5 = std::move(f5);
+  i.Field6 = f6;
+  i.Field7 = std::move(f7);
+  i.Field8 = std::move(f8);
+  return i;
+}
+
+class ParseSnapshotLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ParseSnapshotLineTest, AcceptsOrIgnores) {
+  const LineCase& c = GetParam();
+  const auto info = TDirSnapshot::ParseSnapshotLine(c.line, u"R:\\");
+  ASSERT_EQ(info != nullptr, c.accepted);
+  if (!info) return;
+  EXPECT_EQ(info->FileName, c.want.FileName);
+  EXPECT_EQ(info->Field2, c.want.Field2);
+  EXPECT_EQ(info->Field3Low, c.want.Field3Low);
+  EXPECT_EQ(info->Field4Low, c.want.Field4Low);
+  EXPECT_EQ(info->Field5, c.want.Field5);
+  EXPECT_EQ(info->Field6, c.want.Field6);
+  EXPECT_EQ(info->Field7, c.want.Field7);
+  EXPECT_EQ(info->Field8, c.want.Field8);
+  EXPECT_EQ(info->Word6, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParseSnapshotLineTest,
+    ::testing::Values(
+        LineCase{"FourFields", u"bin\\a.dll|32|100|200", true, Info(u"bin\\a.dll", 32, 100, 200)},
+        LineCase{"BlanksBelongToFields", u" a b |1|2|3", true, Info(u" a b ", 1, 2, 3)},
+        LineCase{"EmptyLine", u"", false, {}}, LineCase{"ThreeFields", u"a|1|2", false, {}},
+        LineCase{"Field2NotANumber", u"a|x|2|3", false, {}},
+        LineCase{"Field2Empty", u"a||2|3", false, {}},
+        LineCase{"Field2Overflows", u"a|2147483648|2|3", false, {}},
+        LineCase{"Field2Lowest", u"a|-2147483648|2|3", true, Info(u"a", INT32_MIN, 2, 3)},
+        LineCase{"Fields3And4InvalidAreZero", u"a|1|x|", true, Info(u"a", 1, 0, 0)},
+        LineCase{"Fields3And4KeepLow32Bits", u"a|1|4294967297|-1", true,
+                 Info(u"a", 1, 1, 0xFFFFFFFFu)},
+        LineCase{"Field5", u"a|1|2|3|five", true, Info(u"a", 1, 2, 3, u"five")},
+        LineCase{"SixFieldsLeaveField6Unread", u"a|1|2|3|five|junk", true,
+                 Info(u"a", 1, 2, 3, u"five")},
+        LineCase{"Field6Invalid", u"a|1|2|3|five|junk|seven", false, {}},
+        LineCase{"SevenFields", u"a|1|2|3|five|-6|seven", true,
+                 Info(u"a", 1, 2, 3, u"five", -6, u"seven")},
+        LineCase{"FieldsAfterEighthIgnored", u"a|1|2|3|5|6|7|8|9|10", true,
+                 Info(u"a", 1, 2, 3, u"5", 6, u"7", u"8")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::string Utf16(std::u16string_view s, bool bigEndian) {
+  std::string out;
+  for (const char16_t c : s) {
+    const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  }
+  return out;
+}
+
+struct EncodingCase {
+  const char* name;
+  std::string bytes;
+  const char* codePage;  // LIRA_ANSI_CODEPAGE for files without a byte-order mark
+};
+
+const std::u16string kText = u"C:\\Zelq\\\r\nbin\\a.dll|1|2|3\r\n新\\é.txt|1|2|3\r\n";
+
+class SnapshotEncodingTest : public ::testing::TestWithParam<EncodingCase> {
+ protected:
+  void TearDown() override { unsetenv("LIRA_ANSI_CODEPAGE"); }
+};
+
+TEST_P(SnapshotEncodingTest, SameEntriesInEveryEncoding) {
+  if (GetParam().codePage) setenv("LIRA_ANSI_CODEPAGE", GetParam().codePage, 1);
+  std::istringstream in(GetParam().bytes);
+  TDirSnapshot snapshot;
+  snapshot.LoadFromStream(in);
+  EXPECT_EQ(snapshot.RootDir, u"C:\\Zelq\\");
+  ASSERT_EQ(snapshot.Entries.size(), 2u);
+  EXPECT_EQ(snapshot.Entries[0]->FileName, u"C:\\Zelq\\bin\\a.dll");
+  EXPECT_EQ(snapshot.Entries[1]->FileName, u"C:\\Zelq\\新\\é.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, SnapshotEncodingTest,
+    ::testing::Values(
+        EncodingCase{"Utf8Bom", "\xEF\xBB\xBF" + ToUtf8(kText), nullptr},
+        EncodingCase{"Utf16LeBom", "\xFF\xFE" + Utf16(kText, false), nullptr},
+        EncodingCase{"Utf16BeBom", "\xFE\xFF" + Utf16(kText, true), nullptr},
+        EncodingCase{"AnsiGbk",
+                     "C:\\Zelq\\\r\nbin\\a.dll|1|2|3\r\n\xD0\xC2\\\xA8\xA6.txt|1|2|3\r\n", "936"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SnapshotEncodingTest2, Utf8WithBomAndAnsiAgreeOnAsciiPaths) {
+  const std::string ascii = "R\\\r\nbin\\a.dll|1|2|3\r\n";
+  std::istringstream utf8("\xEF\xBB\xBF" + ascii), ansi(ascii);
+  TDirSnapshot a, b;
+  a.LoadFromStream(utf8);
+  b.LoadFromStream(ansi);
+  ASSERT_EQ(a.Entries.size(), 1u);
+  ASSERT_EQ(b.Entries.size(), 1u);
+  EXPECT_EQ(a.Entries[0]->FileName, b.Entries[0]->FileName);
+}
+
+struct LinesCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::u16string> files;
+};
+
+class SnapshotLinesTest : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(SnapshotLinesTest, Entries) {
+  std::istringstream in(GetParam().bytes);
+  TDirSnapshot snapshot;
+  snapshot.LoadFromStream(in);
+  std::vector<std::u16string> files;
+  for (const auto& e : snapshot.Entries) files.push_back(e->FileName);
+  EXPECT_EQ(files, GetParam().files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SnapshotLinesTest,
+    ::testing::Values(LinesCase{"CrLf", "R\\\r\na|1|2|3\r\nb|1|2|3\r\n", {u"R\\a", u"R\\b"}},
+                      LinesCase{"Lf", "R\\\na|1|2|3\nb|1|2|3\n", {u"R\\a", u"R\\b"}},
+                      LinesCase{"Cr", "R\\\ra|1|2|3\rb|1|2|3\r", {u"R\\a", u"R\\b"}},
+                      LinesCase{"Mixed", "R\\\na|1|2|3\r\rb|1|2|3", {u"R\\a", u"R\\b"}},
+                      LinesCase{"LastLineWithoutEnd", "R\\\na|1|2|3", {u"R\\a"}},
+                      LinesCase{"NulEndsText", "R\\\na|1|2|3\n\0b|1|2|3\n"s, {u"R\\a"}},
+                      LinesCase{"BadLinesDropped",
+                                "R\\\nbad\na|1|2|3\nb|x|2|3\n\nc|1|2|3|e|f|g\nd|1|2|3",
+                                {u"R\\a", u"R\\d"}},
+                      LinesCase{"RootWithoutBackslashKeptAsWritten", "R\na|1|2|3", {u"Ra"}},
+                      LinesCase{"ListedTwice", "R\\\na|1|2|3\na|1|2|3", {u"R\\a", u"R\\a"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DirSnapshotTest, RootDirGetsTrailingBackslash) {
+  TDirSnapshot snapshot;
+  snapshot.SetRootDir(u"C:\\Zelq");
+  EXPECT_EQ(snapshot.RootDir, u"C:\\Zelq\\");
+  snapshot.SetRootDir(u"C:\\Zelq\\");
+  EXPECT_EQ(snapshot.RootDir, u"C:\\Zelq\\");
+}
+
+TEST(DirSnapshotTest, TooShortOrRootlessTextChangesNothing) {
+  for (const std::string bytes : {"", "R\\", "\na|1|2|3", "\xEF\xBB\xBF"}) {
+    TDirSnapshot snapshot;
+    std::istringstream first("Old\\\nkeep|1|2|3");
+    snapshot.LoadFromStream(first);
+    std::istringstream in(bytes);
+    snapshot.LoadFromStream(in);
+    EXPECT_EQ(snapshot.RootDir, u"Old\\") << bytes;
+    EXPECT_EQ(snapshot.Entries.size(), 1u) << bytes;
+  }
+}
+
+TEST(DirSnapshotTest, LoadFromStreamReadsFromTheStart) {
+  std::istringstream in("R\\\na|1|2|3");
+  in.seekg(5);
+  TDirSnapshot snapshot;
+  snapshot.LoadFromStream(in);
+  EXPECT_EQ(snapshot.Entries.size(), 1u);
+}
+
+TEST(DirSnapshotTest, LoadFromFile) {
+  test::TempTree tree;
+  tree.Write("snap.txt", "R\\\na|1|2|3\nb|1|2|3\n");
+  TDirSnapshot snapshot;
+  snapshot.LoadFromFile(tree.U("snap.txt"));
+  EXPECT_EQ(snapshot.Entries.size(), 2u);
+
+  // Nothing there, or a folder: the snapshot stays as it was.
+  snapshot.LoadFromFile(tree.U("missing.txt"));
+  snapshot.LoadFromFile(tree.U());
+  EXPECT_EQ(snapshot.Entries.size(), 2u);
+}
+
+TEST(DirSnapshotTest, FileThatCannotBeReadThrows) {
+  test::TempTree tree;
+  ASSERT_EQ(mkfifo(tree.Path("snap.txt").c_str(), 0600), 0);
+  TDirSnapshot snapshot;
+  EXPECT_THROW(snapshot.LoadFromFile(tree.U("snap.txt")), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace lira

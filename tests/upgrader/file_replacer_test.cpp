@@ -1,0 +1,153 @@
+#include "upgrader/file_replacer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "fault_file_ops.h"
+#include "platform/tick_clock.h"
+#include "temp_tree.h"
+
+namespace lira {
+namespace {
+
+using ::testing::_;
+using ::testing::Return;
+
+TEST(AsidePathTest, ExtensionBecomesOld) {
+  EXPECT_EQ(FileReplacer::AsidePath(u"/i/Morvel.exe"), u"/i/Morvel.old");
+  EXPECT_EQ(FileReplacer::AsidePath(u"/i/lib.so.1"), u"/i/lib.so.old");
+  EXPECT_EQ(FileReplacer::AsidePath(u"/i/Morvel"), u"/i/Morvel.old");
+  EXPECT_EQ(FileReplacer::AsidePath(u"/i.d/Morvel"), u"/i.d/Morvel.old");
+  EXPECT_EQ(FileReplacer::AsidePath(u"/i/.config"), u"/i/.old");
+}
+
+class FileReplacerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.Write("src/app.bin", "new");
+    tree.Write("dst/app.bin", "old");
+  }
+  void TearDown() override { SetTickSource(nullptr); }
+
+  bool Replace() { return replacer.ReplaceFile(tree.U("src/app.bin"), tree.U("dst/app.bin")); }
+  // Only the aside step's copy succeeds.
+  void FailFirstCopy() {
+    EXPECT_CALL(files, CopyFile(_, _))
+        .WillOnce(Return(false))
+        .WillRepeatedly([this](auto& a, auto& b) { return files.real().CopyFile(a, b); });
+  }
+
+  test::TempTree tree;
+  test::NiceFileOps files;
+  FileReplacer replacer{files};
+};
+
+TEST_F(FileReplacerTest, CopiesOverTheDestination) {
+  EXPECT_TRUE(Replace());
+  EXPECT_EQ(tree.Read("dst/app.bin"), "new");
+  EXPECT_FALSE(tree.Exists("dst/app.old"));
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Path("dst")), {}), 1);
+}
+
+TEST_F(FileReplacerTest, KeepsModeOfTheSource) {
+  chmod(tree.Path("src/app.bin").c_str(), 0755);
+  EXPECT_TRUE(Replace());
+  struct stat st {};
+  stat(tree.Path("dst/app.bin").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
+TEST_F(FileReplacerTest, CreatesMissingFolders) {
+  EXPECT_TRUE(replacer.ReplaceFile(tree.U("src/app.bin"), tree.U("dst/new/deeper/app.bin")));
+  EXPECT_EQ(tree.Read("dst/new/deeper/app.bin"), "new");
+}
+
+TEST_F(FileReplacerTest, MissingSourceFailsWithoutTouchingTheDestination) {
+  EXPECT_FALSE(replacer.ReplaceFile(tree.U("src/gone.bin"), tree.U("dst/app.bin")));
+  EXPECT_FALSE(replacer.ReplaceFile(tree.U("src"), tree.U("dst/app.bin")));
+  EXPECT_EQ(tree.Read("dst/app.bin"), "old");
+}
+
+TEST_F(FileReplacerTest, SourceThatIsNoRegularFileIsNotCopied) {
+  ASSERT_EQ(mkfifo(tree.Path("src/pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(replacer.ReplaceFile(tree.U("src/pipe"), tree.U("dst/app.bin")));
+  EXPECT_EQ(tree.Read("dst/app.bin"), "old");
+}
+
+TEST_F(FileReplacerTest, FailedCopyMovesTheDestinationAsideAndCopiesAgain) {
+  FailFirstCopy();
+  EXPECT_TRUE(Replace());
+  EXPECT_EQ(tree.Read("dst/app.bin"), "new");
+  EXPECT_EQ(tree.Read("dst/app.old"), "old");
+}
+
+TEST_F(FileReplacerTest, EarlierAsideFileIsDeletedFirst) {
+  tree.Write("dst/app.old", "older");
+  FailFirstCopy();
+  EXPECT_TRUE(Replace());
+  EXPECT_EQ(tree.Read("dst/app.old"), "old");
+}
+
+TEST_F(FileReplacerTest, UndeletableAsideFileIsRenamedWithTheTickCount) {
+  tree.Write("dst/app.old", "older");
+  SetTickSource([]() -> std::uint32_t { return 4242; });
+  FailFirstCopy();
+  EXPECT_CALL(files, DeleteFile(tree.U("dst/app.old"))).Times(2).WillRepeatedly(Return(false));
+  EXPECT_CALL(files, DeleteTree(tree.U("dst/app.old"))).WillOnce(Return(false));
+  EXPECT_TRUE(Replace());
+  EXPECT_EQ(tree.Read("dst/app.old.temp4242"), "older");
+  EXPECT_EQ(tree.Read("dst/app.old"), "old");
+  EXPECT_EQ(tree.Read("dst/app.bin"), "new");
+}
+
+TEST_F(FileReplacerTest, AsideThatStaysFailsAndKeepsEverything) {
+  tree.Write("dst/app.old", "older");
+  FailFirstCopy();
+  EXPECT_CALL(files, DeleteFile(_)).WillRepeatedly(Return(false));
+  EXPECT_CALL(files, DeleteTree(_)).WillRepeatedly(Return(false));
+  EXPECT_CALL(files, RenameFile(_, _)).WillRepeatedly(Return(false));
+  EXPECT_FALSE(Replace());
+  EXPECT_EQ(tree.Read("dst/app.old"), "older");
+  EXPECT_EQ(tree.Read("dst/app.bin"), "old");
+}
+
+TEST_F(FileReplacerTest, RenameNeverOverwritesAnAsideFile) {
+  tree.Write("dst/app.old", "older");
+  FailFirstCopy();
+  // Deletion reports success but leaves the file: the rename must not clobber it.
+  EXPECT_CALL(files, DeleteFile(_)).WillRepeatedly(Return(true));
+  EXPECT_CALL(files, DeleteTree(_)).WillRepeatedly(Return(true));
+  SetTickSource([]() -> std::uint32_t { return 7; });
+  EXPECT_TRUE(Replace());
+  EXPECT_EQ(tree.Read("dst/app.old.temp7"), "older");
+  EXPECT_EQ(tree.Read("dst/app.old"), "old");
+}
+
+TEST_F(FileReplacerTest, FailedSecondCopyPutsTheOldFileBack) {
+  EXPECT_CALL(files, CopyFile(_, _)).WillRepeatedly(Return(false));
+  EXPECT_FALSE(Replace());
+  EXPECT_EQ(tree.Read("dst/app.bin"), "old");
+  EXPECT_FALSE(tree.Exists("dst/app.old"));
+}
+
+TEST_F(FileReplacerTest, FailedFolderCreationAfterAsideFails) {
+  FailFirstCopy();
+  EXPECT_CALL(files, ForceDirectories(_))
+      .WillOnce(Return(true))
+      .WillOnce(Return(true))
+      .WillOnce(Return(false));
+  EXPECT_FALSE(Replace());
+  EXPECT_EQ(tree.Read("dst/app.bin"), "old");
+}
+
+TEST_F(FileReplacerTest, ForceDeleteFile) {
+  EXPECT_TRUE(replacer.ForceDeleteFile(tree.U("dst/none")));
+  EXPECT_TRUE(replacer.ForceDeleteFile(tree.U("dst/app.bin")));
+  EXPECT_FALSE(tree.Exists("dst/app.bin"));
+}
+
+}  // namespace
+}  // namespace lira

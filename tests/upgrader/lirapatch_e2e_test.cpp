@@ -1,0 +1,178 @@
+// The real lirapatch under a real X server, with a stand-in client process.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "lirapatch_runner.h"
+#include "temp_tree.h"
+
+namespace lira::test {
+namespace {
+
+constexpr char kExe[] = "Morvel";
+constexpr char kVendor[] = "https://vendor.example/";
+
+class LirapatchE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (scripts/with-display.sh)";
+    InstallStub("inst/Morvel");
+    tree.Write("inst/readme.txt", "old readme");
+  }
+
+  void InstallStub(const std::string& relative) {
+    std::filesystem::create_directories(tree.Path(relative).parent_path());
+    std::filesystem::copy_file(STUB_CLIENT_PATH, tree.Path(relative),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // An update with a new client, a changed file and one in new folders; extra lines go last.
+  void WriteUpdate(const std::string& extraLines = "") {
+    InstallStub("upd/Morvel");
+    tree.Write("upd/readme.txt", "new readme");
+    tree.Write("upd/data/new/deep.txt", "deep");
+    tree.Write("upd/snap.txt",
+               "C:\\Zelq\\\r\nMorvel|0|0|0\r\nreadme.txt|0|0|0\r\n"
+               "data\\new\\deep.txt|0|0|0\r\n" +
+                   extraLines);
+  }
+
+  std::vector<std::string> Args(const std::string& lan = "EN") const {
+    return {"-Lan:" + lan, "-SnapFile:" + tree.Path("upd/snap.txt").string(),
+            "-ToPath:" + tree.Path("inst").string(), std::string("-Exe:") + kExe};
+  }
+
+  std::unique_ptr<LirapatchRunner> Start(const std::vector<std::string>& args) {
+    return std::make_unique<LirapatchRunner>(
+        args, std::vector<std::string>{std::string("LIRA_VENDOR_URL=") + kVendor});
+  }
+
+  void ExpectUpdated() {
+    EXPECT_EQ(tree.Read("inst/readme.txt"), "new readme");
+    EXPECT_EQ(tree.Read("inst/data/new/deep.txt"), "deep");
+    EXPECT_FALSE(tree.Exists("upd"));
+  }
+  bool Restarted() const { return tree.Exists("inst/restarted.log"); }
+
+  TempTree tree;
+};
+
+TEST_F(LirapatchE2eTest, WaitsForTheClientReplacesAndRestartsIt) {
+  WriteUpdate();
+  ChildProcess client(tree.Path("inst/Morvel").string(), {"2000"});
+  auto run = Start(Args());
+  ASSERT_TRUE(run->WaitForLine("view 0 height 100"));
+  ASSERT_TRUE(run->WaitForLine("close", 20s));
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_FALSE(client.Running());
+  // The client ran about two seconds: the first ticks saw it, and a tick about one second
+  // after its exit ended the waiting.
+  int done = 0;
+  for (int n = 1; n <= 34 && !done; ++n) {
+    if (run->HasLine("tick " + std::to_string(n) + " done")) done = n;
+  }
+  EXPECT_GE(done, 2);
+  EXPECT_LE(done, 5);
+  EXPECT_TRUE(run->HasLine("view 1 height 100"));
+  EXPECT_FALSE(run->HasLine("view 2"));
+  ExpectUpdated();
+  for (int i = 0; i < 100 && !Restarted(); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(Restarted());
+}
+
+TEST_F(LirapatchE2eTest, ClientThatNeverExitsIsKilledFromTick30) {
+  WriteUpdate();
+  ChildProcess client(tree.Path("inst/Morvel").string(), {"forever"});
+  auto run = Start(Args());
+  ASSERT_TRUE(run->WaitForLine("tick 29", 40s));
+  EXPECT_FALSE(run->HasLine("tick 29 done"));
+  EXPECT_TRUE(client.Running());
+  EXPECT_TRUE(client.KilledWithin(10s));
+  ASSERT_TRUE(run->WaitForLine("close", 15s));
+  EXPECT_EQ(run->WaitExit(), 0);
+  bool endedInKillWindow = false;
+  for (int n = 30; n <= 34; ++n) {
+    endedInKillWindow |= run->HasLine("tick " + std::to_string(n) + " done");
+  }
+  EXPECT_TRUE(endedInKillWindow);
+  ExpectUpdated();
+}
+
+TEST_F(LirapatchE2eTest, FailureShowsTheFailureViewAndStartsNothing) {
+  WriteUpdate("missing.dll|0|0|0\r\nafter.txt|0|0|0\r\n");
+  tree.Write("upd/after.txt", "after");
+  auto run = Start(Args());
+  ASSERT_TRUE(run->WaitForLine("view 2 height 103"));
+  EXPECT_EQ(run->WaitForLine("link"), std::string("link ") + kVendor);
+  EXPECT_EQ(run->WindowSize(103), std::make_pair(465, 103));
+  EXPECT_EQ(run->WindowTitle(), "Upgrade Zelq Pro");
+  // Files before the failing entry stay replaced; the rest is not touched.
+  EXPECT_EQ(tree.Read("inst/readme.txt"), "new readme");
+  EXPECT_FALSE(tree.Exists("inst/after.txt"));
+  EXPECT_FALSE(tree.Exists("upd"));
+  EXPECT_FALSE(run->WaitExit(300ms));
+  run->RequestClose();
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_FALSE(Restarted());
+}
+
+TEST_F(LirapatchE2eTest, ChineseCaptionStaysThroughTheFailureView) {
+  tree.Write("upd/snap.txt", "R\\\nmissing|0|0|0\n");
+  auto args = Args("gb");
+  args.push_back("-DownURL:https://dl.example/full.run");
+  auto run = Start(args);
+  ASSERT_TRUE(run->WaitForLine("view 2 height 103"));
+  EXPECT_EQ(run->WaitForLine("link"), "link https://dl.example/full.run");
+  EXPECT_EQ(run->WindowTitle(), "升级 Zelq Pro");
+  run->RequestClose();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
+TEST_F(LirapatchE2eTest, ClosingWhileWaitingChangesNothing) {
+  WriteUpdate();
+  ChildProcess client(tree.Path("inst/Morvel").string(), {"forever"});
+  auto run = Start(Args());
+  ASSERT_TRUE(run->WaitForLine("tick 2"));
+  EXPECT_EQ(run->WindowSize(100), std::make_pair(465, 100));
+  run->RequestClose();
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_TRUE(client.Running());
+  EXPECT_EQ(tree.Read("inst/readme.txt"), "old readme");
+  EXPECT_TRUE(tree.Exists("upd/snap.txt"));
+  EXPECT_FALSE(run->HasLine("view 1"));
+}
+
+TEST_F(LirapatchE2eTest, SnapshotThatCannotBeOpenedShowsTheErrorAndStaysInTheReplacingView) {
+  InstallStub("upd/Morvel");
+  ASSERT_EQ(mkfifo(tree.Path("upd/snap.txt").c_str(), 0600), 0);
+  auto run = Start(Args());
+  const auto error = run->WaitForLine("error");
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("Cannot open file"), std::string::npos) << *error;
+  EXPECT_FALSE(run->HasLine("view 2"));
+  EXPECT_FALSE(run->HasLine("close"));
+  EXPECT_EQ(run->WindowSize(100).second, 100);
+  EXPECT_EQ(tree.Read("inst/readme.txt"), "old readme");
+  run->RequestClose();
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_FALSE(Restarted());
+}
+
+TEST(LirapatchStartTest, MissingRequiredParametersEndSilently) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"-Lan:EN", "-SnapFile:/nonexistent/snap.txt"},
+      {"-Lan:", "-SnapFile:s", "-ToPath:t"},
+      {"/Lan:EN", "-SnapFile:s", "-ToPath:t"}};
+  for (const auto& args : cases) {
+    LirapatchRunner run(args, {});
+    EXPECT_EQ(run.WaitExit(), 0);
+    EXPECT_FALSE(run.HasLine("view"));
+  }
+}
+
+}  // namespace
+}  // namespace lira::test

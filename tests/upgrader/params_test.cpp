@@ -1,0 +1,101 @@
+#include "upgrader/params.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "textutil/encoding.h"
+
+namespace lira {
+namespace {
+
+struct ParamCase {
+  const char* name;
+  std::vector<std::u16string> args;
+  std::u16string lan, snapFile, toPath, exe, downUrl;
+};
+
+class GetParamTest : public ::testing::TestWithParam<ParamCase> {};
+
+TEST_P(GetParamTest, ReadsEachField) {
+  const ParamCase& c = GetParam();
+  const TParams params(c.args);
+  EXPECT_EQ(params.Lan, c.lan);
+  EXPECT_EQ(params.SnapFile, c.snapFile);
+  EXPECT_EQ(params.ToPath, c.toPath);
+  EXPECT_EQ(params.Exe, c.exe);
+  EXPECT_EQ(params.DownURL, c.downUrl);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, GetParamTest,
+    ::testing::Values(
+        ParamCase{"AllFive",
+                  {u"-Lan:GB", u"-SnapFile:/u/snap.txt", u"-ToPath:/opt/zelq/", u"-Exe:Morvel",
+                   u"-DownURL:https://dl.example/full"},
+                  u"GB",
+                  u"/u/snap.txt",
+                  u"/opt/zelq/",
+                  u"Morvel",
+                  u"https://dl.example/full"},
+        ParamCase{"NamesIgnoreAsciiCase",
+                  {u"-lan:gb", u"-SNAPFILE:s", u"-topath:t"},
+                  u"gb",
+                  u"s",
+                  u"t",
+                  u"",
+                  u""},
+        ParamCase{"ValueKeepsLaterColons",
+                  {u"-ToPath:C:\\Program Files\\Zelq\\"},
+                  u"",
+                  u"",
+                  u"C:\\Program Files\\Zelq\\",
+                  u"",
+                  u""},
+        ParamCase{"ValueTrimmed", {u"-Exe: \tMorvel \t"}, u"", u"", u"", u"Morvel", u""},
+        ParamCase{"FirstMatchWins", {u"-Exe:one", u"-Exe:two"}, u"", u"", u"", u"one", u""},
+        ParamCase{"SlashIsNoPrefix", {u"/Lan:GB", u"Lan:GB"}, u"", u"", u"", u"", u""},
+        ParamCase{"NameWithoutColonIsMissing", {u"-Lan", u"-LanGB"}, u"", u"", u"", u"", u""},
+        ParamCase{"BlankValueIsMissing", {u"-Lan:   "}, u"", u"", u"", u"", u""},
+        ParamCase{
+            "EmptyValueDoesNotFallThrough", {u"-Exe:", u"-Exe:late"}, u"", u"", u"", u"", u""},
+        ParamCase{"UnknownArgumentsIgnored",
+                  {u"--verbose", u"-Lang:x", u"-Lan:EN"},
+                  u"EN",
+                  u"",
+                  u"",
+                  u"",
+                  u""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParamsTest, RequiredAreLanSnapFileAndToPath) {
+  const std::vector<std::u16string> all = {u"-Lan:EN", u"-SnapFile:s", u"-ToPath:t"};
+  EXPECT_TRUE(TParams(all).HasRequired());
+  for (std::size_t drop = 0; drop < all.size(); ++drop) {
+    auto some = all;
+    some.erase(some.begin() + static_cast<std::ptrdiff_t>(drop));
+    EXPECT_FALSE(TParams(some).HasRequired()) << "without argument " << drop;
+  }
+}
+
+TEST(ParamsTest, OnlyGbInAnyCaseIsChinese) {
+  for (const auto* lan : {u"GB", u"gb", u"Gb"}) {
+    EXPECT_TRUE(TParams(std::vector<std::u16string>{std::u16string(u"-Lan:") + lan}).IsChinese());
+  }
+  for (const auto* lan : {u"EN", u"CN", u"GBK", u""}) {
+    EXPECT_FALSE(TParams(std::vector<std::u16string>{std::u16string(u"-Lan:") + lan}).IsChinese());
+  }
+}
+
+TEST(ParamsTest, ProgramPathIsNeverExamined) {
+  const char* argv[] = {"-Lan:GB", "-Exe:Morvel", "-ToPath:/opt/\xe5\x8d\x87"};
+  const auto args = ArgsFromArgv(3, argv);
+  ASSERT_EQ(args.size(), 2u);
+  const TParams params(args);
+  EXPECT_EQ(params.Lan, u"");
+  EXPECT_EQ(params.ToPath, u"/opt/升");
+}
+
+}  // namespace
+}  // namespace lira

@@ -1,0 +1,212 @@
+#include "upgrader/replace_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fault_file_ops.h"
+#include "temp_tree.h"
+
+namespace lira {
+namespace {
+
+using ::testing::_;
+using ::testing::Return;
+
+class RecordingProgress : public IReplaceProgress {
+ public:
+  void SetProgress(int percent) override { positions.push_back(percent); }
+  void ProcessMessages() override { ++pumps; }
+  std::vector<int> positions;
+  int pumps = 0;
+};
+
+class ReplaceFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.Write("inst/app.bin", "old app");
+    params.ToPath = tree.U("inst");
+    params.SnapFile = tree.U("upd/snap.txt");
+  }
+
+  // Writes the snapshot (root line first) and the listed source files.
+  void Update(const std::string& lines, const std::vector<std::string>& files) {
+    tree.Write("upd/snap.txt", lines);
+    for (const auto& f : files) tree.Write("upd/" + f, "new " + f);
+  }
+  bool Run() { return ReplaceFiles(params, files, progress); }
+
+  test::TempTree tree;
+  test::NiceFileOps files;
+  RecordingProgress progress;
+  TParams params;
+};
+
+TEST_F(ReplaceFilesTest, ReplacesAllAndRemovesTheUpdateFolder) {
+  Update(
+      "C:\\Zelq\\\r\napp.bin|0|0|0\r\nlib\\a.so|0|0|0\r\nlib\\b.so|0|0|0\r\nnew\\dir\\c|0|0|0\r\n",
+      {"app.bin", "lib/a.so", "lib/b.so", "new/dir/c"});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(tree.Read("inst/app.bin"), "new app.bin");
+  EXPECT_EQ(tree.Read("inst/lib/b.so"), "new lib/b.so");
+  EXPECT_EQ(tree.Read("inst/new/dir/c"), "new new/dir/c");
+  EXPECT_FALSE(tree.Exists("upd"));
+  EXPECT_EQ(progress.positions, (std::vector<int>{0, 25, 50, 75}));
+  EXPECT_EQ(progress.pumps, 4);
+}
+
+TEST_F(ReplaceFilesTest, TargetMissingChangesNothing) {
+  Update("R\\\napp.bin|0|0|0\n", {"app.bin"});
+  params.ToPath = tree.U("nowhere");
+  EXPECT_FALSE(Run());
+  params.ToPath.clear();
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(tree.Exists("upd/snap.txt"));
+}
+
+TEST_F(ReplaceFilesTest, NoEntriesIsSuccess) {
+  Update("R\\\nbroken line\n", {});
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(progress.positions.empty());
+  EXPECT_FALSE(tree.Exists("upd"));
+}
+
+TEST_F(ReplaceFilesTest, NoSnapshotFileIsSuccess) {
+  tree.Write("upd/other", "x");
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(tree.Exists("upd"));
+}
+
+TEST_F(ReplaceFilesTest, MissingFileStopsTheRunAndKeepsWhatWasReplaced) {
+  Update("R\\\napp.bin|0|0|0\ngone|0|0|0\nlater|0|0|0\n", {"app.bin", "later"});
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(tree.Read("inst/app.bin"), "new app.bin");
+  EXPECT_FALSE(tree.Exists("inst/later"));
+  EXPECT_FALSE(tree.Exists("upd"));
+}
+
+TEST_F(ReplaceFilesTest, EmptyFieldOneNamesTheFolderAndFails) {
+  Update("R\\\n|0|0|0\n", {});
+  EXPECT_FALSE(Run());
+}
+
+TEST_F(ReplaceFilesTest, RootWithoutBackslashCutsOneMoreCharacter) {
+  Update("R\nXapp.bin|0|0|0\n", {"app.bin"});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(tree.Read("inst/app.bin"), "new app.bin");
+}
+
+TEST_F(ReplaceFilesTest, LongRelativeNamesAreCutTo260) {
+  const std::string dir(100, 'd');
+  const std::string full = dir + "/" + dir + "/" + std::string(100, 'f');
+  const std::string cut = full.substr(0, kMaxRelativeName);
+  Update("R\\\n" + full + "|0|0|0\n", {cut});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(tree.Read("inst/" + cut), "new " + cut);
+}
+
+struct TraversalCase {
+  const char* name;
+  const char* entry;
+};
+
+class TraversalTest : public ReplaceFilesTest,
+                      public ::testing::WithParamInterface<TraversalCase> {};
+
+TEST_P(TraversalTest, EntryLeavingTheTargetFailsTheRun) {
+  tree.Write("upd/evil", "evil");
+  tree.Write("evil", "outside");
+  Update(std::string("R\\\n") + GetParam().entry + "|0|0|0\napp.bin|0|0|0\n", {"app.bin"});
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(tree.Read("evil"), "outside");
+  EXPECT_EQ(tree.Read("inst/app.bin"), "old app");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, TraversalTest,
+                         ::testing::Values(TraversalCase{"Parent", "..\\evil"},
+                                           TraversalCase{"ParentInside", "lib\\..\\..\\evil"},
+                                           TraversalCase{"SlashParent", "../evil"},
+                                           TraversalCase{"Absolute", "\\tmp\\evil"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SafeRelativePathTest, KeepsOrdinaryNames) {
+  EXPECT_EQ(SafeRelativePath(u"lib\\a..b\\.x"), u"lib/a..b/.x");
+  EXPECT_EQ(SafeRelativePath(u"..."), u"...");
+  EXPECT_EQ(SafeRelativePath(u".."), std::nullopt);
+  EXPECT_EQ(SafeRelativePath(u"a\\.."), std::nullopt);
+}
+
+TEST_F(ReplaceFilesTest, UnreadableSnapshotThrowsAfterRemovingTheUpdate) {
+  tree.Write("upd/app.bin", "new");
+  ASSERT_EQ(mkfifo(tree.Path("upd/snap.txt").c_str(), 0600), 0);
+  EXPECT_THROW(Run(), std::runtime_error);
+  EXPECT_FALSE(tree.Exists("upd"));
+  EXPECT_EQ(tree.Read("inst/app.bin"), "old app");
+}
+
+TEST_F(ReplaceFilesTest, CopiedFilesAreFlushedBeforeTheUpdateGoes) {
+  Update("R\\\napp.bin|0|0|0\n", {"app.bin"});
+  ::testing::InSequence order;
+  EXPECT_CALL(files, Flush(_));
+  EXPECT_CALL(files, DeleteTree(tree.U("upd/")));
+  EXPECT_TRUE(Run());
+}
+
+TEST_F(ReplaceFilesTest, UpdateFolderHoldingTheTargetStays) {
+  // The snapshot lies in the folder that holds the installation.
+  tree.Write("snap.txt", "R\\\napp.bin|0|0|0\n");
+  tree.Write("app.bin", "new");
+  params.SnapFile = tree.U("snap.txt");
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(tree.Read("inst/app.bin"), "new");
+  EXPECT_TRUE(tree.Exists("snap.txt"));
+}
+
+class DeletionGuardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(tree.Path("home/user/upd"));
+    std::filesystem::create_directories(tree.Path("opt/zelq/upd"));
+    EXPECT_CALL(files, HomeFolder()).WillRepeatedly(Return(tree.U("home/user")));
+  }
+  bool Deletable(const std::string& source, const std::string& target = "opt/zelq") {
+    return IsDeletableUpdateFolder(files, tree.U(source), tree.U(target));
+  }
+
+  test::TempTree tree;
+  test::NiceFileOps files;
+};
+
+TEST_F(DeletionGuardTest, OnlyARealUpdateFolder) {
+  EXPECT_TRUE(Deletable("home/user/upd/"));
+  EXPECT_TRUE(Deletable("opt/zelq/upd/"));
+  EXPECT_FALSE(Deletable("home/user/"));
+  EXPECT_FALSE(Deletable("home/"));
+  EXPECT_FALSE(Deletable("opt/zelq/"));
+  EXPECT_FALSE(Deletable("opt/"));
+  EXPECT_FALSE(Deletable("opt/zelq/upd/..//"));
+  EXPECT_FALSE(Deletable("missing/"));
+  EXPECT_FALSE(Deletable(""));
+  EXPECT_FALSE(IsDeletableUpdateFolder(files, u"/", tree.U("opt/zelq")));
+  EXPECT_FALSE(IsDeletableUpdateFolder(files, u"/proc/", tree.U("opt/zelq")));
+}
+
+TEST_F(DeletionGuardTest, LinkToTheTargetIsSeenThrough) {
+  std::filesystem::create_directory_symlink(tree.Path("opt/zelq"), tree.Path("home/user/upd/link"));
+  EXPECT_FALSE(Deletable("home/user/upd/link/"));
+}
+
+TEST(ClientProgramPathTest, JoinsWithOneSeparator) {
+  TParams params;
+  params.Exe = u"Morvel";
+  params.ToPath = u"/opt/zelq";
+  EXPECT_EQ(ClientProgramPath(params), u"/opt/zelq/Morvel");
+  params.ToPath = u"/opt/zelq/";
+  EXPECT_EQ(ClientProgramPath(params), u"/opt/zelq/Morvel");
+}
+
+}  // namespace
+}  // namespace lira
