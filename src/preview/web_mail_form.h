@@ -1,0 +1,135 @@
+// The preview window's logic: it owns the configuration and the two action records, the hidden
+// message window and the watchdogs, handles the client's messages, carries out the received
+// actions, loads content, runs the page script, and sends reports. The window system and the
+// engine are reached through narrow interfaces (the GTK host provides the real ones).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "parentlink/webmail_config.h"
+#include "platform/handled_object.h"
+#include "preview/browser_factory.h"
+#include "preview/form_timer.h"
+#include "preview/last_content.h"
+#include "preview/preview_window_system.h"
+#include "preview/selection_answer.h"
+#include "preview/selection_request.h"
+#include "preview/translation.h"
+#include "preview/watchdogs.h"
+
+namespace lira {
+
+inline constexpr std::uint32_t CM_BROWSER_CREATED = 0x8100;
+inline constexpr char16_t kReportWindowClassName[] = u"TWebMailContentForm";
+
+struct TWebMailFormServices {
+  IPreviewWindowSystem* windows = nullptr;
+  IBrowserFactory* browsers = nullptr;
+  TFormTimerFactory* timers = nullptr;
+  MessageDispatcher* dispatcher = nullptr;  // serves the hidden window
+  std::unique_ptr<IWatchdogs> watchdogs;
+  // Ends the process at once with exit code 0 (the exit watch).
+  std::function<void()> terminate;
+  // Whether a local file exists (to show "about:blank" instead of an error page).
+  std::function<bool(const std::u16string& path)> fileExists;
+};
+
+class TWebMailForm : public IBrowserEvents,
+                     public RendererChannel,
+                     public TranslationHost,
+                     public SelectionAnswerHost {
+ public:
+  explicit TWebMailForm(TWebMailFormServices services);
+  ~TWebMailForm() override;
+  TWebMailForm(const TWebMailForm&) = delete;
+  TWebMailForm& operator=(const TWebMailForm&) = delete;
+
+  // The entry's steps, in this order.
+  void FormHandleCreated();
+  void ProcessActionXml(const std::u16string& xml, bool loadConfig, bool perform);
+  void AttachToParent();
+  void FormShow();
+  void StartContent(const std::u16string& startXml);
+
+  // Handlers of the form's own window and of the hidden window.
+  void FormMessage(TMessage& message);
+  void HiddenWindowMessage(TMessage& message);
+
+  void SetParentWnd(WindowHandle window);
+  void SendState(TWebMailBrowserAction code);
+  void NavigateTo(const std::u16string& address);
+  void DisplayHtml(const std::u16string& html);
+
+  // IBrowserEvents
+  void OnStatusMessage(const std::u16string& text) override;
+  void OnFilesDropped(const std::vector<std::u16string>& paths) override;
+
+  // RendererChannel
+  bool IsBrowserInitialised() const override { return BrowserInitialised(); }
+  void SendToRenderer(const std::string& name, const UserMessageArgs& args) override;
+  // TranslationHost
+  std::u16string TranslationUrl() const override { return FConfig.TranslationURL; }
+  bool OpenInBrowser(const std::u16string& address) override;
+  // SelectionAnswerHost
+  ShownContent LastContent() const override;
+  void ReportSelectedText(const std::u16string& text) override;
+
+  WindowHandle HiddenHandle() const { return hidden_.Handle(); }
+  bool BrowserInitialised() const { return browser_ != nullptr && !closing_; }
+  IBrowserEngine* Browser() const { return browser_.get(); }
+  TWebMailConfigItem& Config() { return FConfig; }
+  const TWebMailFormAction& InAction() const { return FInAction; }
+  const TWebMailFormAction& OutAction() const { return FOutAction; }
+  const TLastDipplayContentInfo& LastDisplayed() const { return FLastContent; }
+  WindowHandle ParentWnd() const { return FParentWnd; }
+  WindowHandle IpcWnd() const { return FIpcWnd; }
+
+ private:
+  std::unique_ptr<TFormTimer> MakeTimer(int intervalMs, void (TWebMailForm::*tick)());
+  void ExecuteAction(TWebMailBrowserAction code);
+  void ResetHandles();
+  void Refresh();
+  void SetZoom(int percent);
+  void FormClose();
+  void CreateBrowser();
+  void LoadBlank();
+  void SaveHtmlToTempFile();
+  void SetRetrDumpWnd(WindowHandle window);
+  void OnMainFrameLoadEnd();
+
+  void CreateBrowserTick();
+  void ExitWatchTick();
+  void NavigateOnStartTick();
+  void RunScriptTick();
+  void HighlightTick();
+  void SetZoomTick();
+
+  TWebMailFormServices services_;
+  THandledObject hidden_;
+
+  std::u16string FStartXml;
+  bool FScriptExecuted = false;
+  TWebMailConfigItem FConfig;
+  WindowHandle FParentWnd = 0;
+  WindowHandle FIpcWnd = 0;
+  std::u16string FHighlightText;
+  TLastDipplayContentInfo FLastContent;
+  TWebMailFormAction FInAction;
+  TWebMailFormAction FOutAction;
+  WindowHandle FRetrDumpWnd = 0;
+
+  std::unique_ptr<IBrowserEngine> browser_;
+  bool closing_ = false;
+  Translator translator_{*this, *this};
+  SelectionAnswerHandler selectionAnswers_{*this, translator_};
+
+  std::unique_ptr<TFormTimer> tmrCreateCefBrowser;
+  std::unique_ptr<TFormTimer> tmeClose;
+  std::unique_ptr<TFormTimer> tmrNavigateOnStart;
+  std::unique_ptr<TFormTimer> tmeRunScript;
+  std::unique_ptr<TFormTimer> tmeHighlightText;
+  std::unique_ptr<TFormTimer> tmrSetZoom;
+};
+
+}  // namespace lira
