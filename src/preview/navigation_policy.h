@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "parentlink/webmail_config.h"
+#include "platform/local_file.h"
 #include "preview/local_path.h"
 #include "preview/navigation_actions.h"
 #include "preview/page_callback.h"
@@ -42,7 +43,7 @@ struct NavigationRequest {
 struct NavigationContext {
   TWebMailViewMode viewMode = TWebMailViewMode::vmNone;
   std::u16string lastContentUrl;  // FLastContent.Url
-  FileExistsFn fileExists;
+  FileExistsFn fileExists = FileExists;
 };
 
 enum class LinkEffect { None, OpenInBrowser, MailTo, ShowInFileManager, OpenFile };

@@ -16,6 +16,7 @@
 #include "file_with_mode.h"
 #include "platform/file_manager.h"
 #include "platform/file_opener.h"
+#include "platform/process_launcher.h"
 #include "platform/url_handler.h"
 #include "preview/browser_opener.h"
 #include "temp_dir.h"
@@ -66,6 +67,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://a.example/$(touch $LIRA_RECORD_DIR/pwned)",
                     "https://a.example/`touch $LIRA_RECORD_DIR/pwned`|&<>*?~\\",
                     "https://a.example/%u%U%%%22"));
+
+TEST_F(ShellDesktop, AddressTooLongForAnArgumentFailsCleanly) {
+  // Longer than the system takes for one argument: neither the handler nor the opener starts.
+  const std::u16string url = u"https://a.example/" + std::u16string(200000, u'a');
+  EXPECT_FALSE(OpenURLInBrowser(url));
+  EXPECT_TRUE(NothingRecorded());
+}
+
+TEST_F(ShellDesktop, LauncherRefusesWhatItCannotStartFaithfully) {
+  EXPECT_FALSE(SystemLauncher().Launch({}));
+  EXPECT_FALSE(SystemLauncher().Launch({"/no/such/program"}));
+  EXPECT_FALSE(SystemLauncher().Launch(
+      {test::DesktopSandbox::BinDir() + "/record-args", "cut", std::string("a\0b", 3)}));
+  EXPECT_TRUE(SystemLauncher().Launch({"record-args", "whole", "a b"}));  // found in PATH
+  EXPECT_EQ(Recorded("whole"), (Argv{"a b"}));
+  EXPECT_FALSE(std::filesystem::exists(records_.Path() + "/cut.args"));
+}
 
 TEST_F(ShellDesktop, HttpWithoutHandlerGoesToTheOpener) {
   ASSERT_TRUE(OpenURLInBrowser(u"http://a.example/x y;$(id)"));
