@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 
 #include "platform/tick_clock.h"
 #include "platform/window_calls.h"
@@ -146,10 +147,12 @@ std::u16string MappingNameOf(std::int32_t id) {
 TIPCMessage::TIPCMessage(std::int32_t id) : ID(id), MappingName(MappingNameOf(id)) {}
 
 TIPCMessage::TIPCMessage(WindowHandle notifyWindow, std::u16string_view text)
-    : Text(text),
-      DataSize(static_cast<std::uint32_t>(2 * (text.size() + 1))),
+    : DataSize(static_cast<std::uint32_t>(2 * (text.size() + 1))),
       NotifyWindow(notifyWindow),
       MappingSize(DataSize + kBlockHeaderSize) {}
+
+TIPCSendMessage::TIPCSendMessage(WindowHandle notifyWindow, std::u16string_view text)
+    : TIPCMessage(notifyWindow, text), source_(text) {}
 
 std::int32_t TIPCSendMessage::SendText(WindowHandle notifyWindow, std::u16string_view text) {
   std::int32_t result = 0;
@@ -182,7 +185,7 @@ bool TIPCSendMessage::Create() {
   // The object starts zero-filled, so the terminator is already in place.
   const bool written = ftruncate(fd, static_cast<off_t>(MappingSize)) == 0 &&
                        WriteAll(fd, header, sizeof header, 0) &&
-                       WriteAll(fd, Text.data(), Text.size() * 2, kBlockHeaderSize);
+                       WriteAll(fd, source_.data(), source_.size() * 2, kBlockHeaderSize);
   SentBlock block{fd, std::move(name), GetTickCount()};
   if (!written) {
     Discard(block);
@@ -229,7 +232,12 @@ TIPCReceiveMessage::TIPCReceiveMessage(std::int32_t id) : TIPCMessage(id) {
 
   const auto available = static_cast<std::uint64_t>(info.st_size) - kBlockHeaderSize;
   const std::size_t bytes = std::min<std::uint64_t>(DataSize, available);
-  Text.resize(bytes / 2);
+  try {
+    Text.resize(bytes / 2);
+  } catch (const std::bad_alloc&) {
+    // A block too large for our memory reads as empty; its sender is still told.
+    return;
+  }
   const std::size_t got = ReadUpTo(OpenedHandle, Text.data(), Text.size() * 2, kBlockHeaderSize);
   Text.resize(got / 2);
   Text.resize(std::min(Text.size(), Text.find(u'\0')));

@@ -35,7 +35,8 @@ std::u16string MappingNameOf(std::int32_t id);
 class TIPCMessage {
  public:
   explicit TIPCMessage(std::int32_t id);
-  // The sending side's form: ID stays 0, the sizes follow from the text.
+  // The sending side's form: ID stays 0, the sizes follow from the text. The text itself is not
+  // kept: the sender writes it into the block straight from the caller's string.
   TIPCMessage(WindowHandle notifyWindow, std::u16string_view text);
   virtual ~TIPCMessage() = default;
 
@@ -65,8 +66,10 @@ class TIPCSendMessage : public TIPCMessage {
   static void RemoveNamesBeforeAbruptExit();
 
  private:
-  using TIPCMessage::TIPCMessage;
+  TIPCSendMessage(WindowHandle notifyWindow, std::u16string_view text);
   bool Create();
+
+  std::u16string_view source_;
 };
 
 class TIPCReceiveMessage : public TIPCMessage {
