@@ -15,14 +15,18 @@ function(lira_library name)
   lira_warnings(${name})
 endfunction()
 
-# lira_gtest(NAME SOURCES ... [LIBS ...] [LABELS ...]): a GoogleTest program whose cases
-# CTest runs one by one.
+# lira_gtest(NAME SOURCES ... [LIBS ...] [LABELS ...] [SERIAL]): a GoogleTest program whose cases
+# CTest runs one by one; with SERIAL never alongside other tests.
 function(lira_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  set(serial)
+  if(T_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   lira_warnings(${name})
-  gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABELS}" ${serial} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # lira_benchmark(NAME SOURCES ... [LIBS ...]): a Google Benchmark program.
