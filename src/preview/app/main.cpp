@@ -1,0 +1,81 @@
+// lirabox: the mail client's HTML preview, and the program the engine would start for its own
+// processes.
+//   lirabox [ParentWindow:<window>] [IPCHandle:<window>] [MapID:<block>]
+#include <gtk/gtk.h>
+
+#include <span>
+#include <string>
+
+#include "parentlink/ipc_message.h"
+#include "parentlink/suicide_thread.h"
+#include "platform/crash_handler.h"
+#include "platform/debugger.h"
+#include "platform/gdk_message_pump.h"
+#include "platform/local_file.h"
+#include "platform/x_connection.h"
+#include "preview/command_line.h"
+#include "preview/engine/engine_app.h"
+#include "preview/gtk_preview_window.h"
+#include "preview/web_mail_form.h"
+#include "textutil/encoding.h"
+#include "textutil/module_paths.h"
+
+namespace {
+
+constexpr char kCrashLogName[] = "lirabox-crash.log";
+
+void RunPreview(const lira::TCommandLine& line) {
+  lira::MessageDispatcher dispatcher(lira::GdkXDisplay());
+  lira::GdkMessagePump pump(dispatcher);
+  lira::GtkPreviewWindow window(dispatcher, lira::GlobalCEFApp->Context());
+  const auto timers = lira::MakeMainLoopTimerFactory();
+
+  lira::TWebMailFormServices services;
+  services.windows = &window;
+  services.browsers = &window;
+  services.timers = timers.get();
+  services.dispatcher = &dispatcher;
+  services.watchdogs = lira::MakeWatchThreads();
+  services.terminate = [] { lira::TSuicideAnchorThread::TerminateOwnProcess(); };
+  services.fileExists = [](const std::u16string& path) { return lira::FileExists(path); };
+  lira::TWebMailForm form(std::move(services));
+  window.OnMessage = [&form](lira::TMessage& message) { form.FormMessage(message); };
+  form.FormHandleCreated();
+
+  if (!line.MapText.empty()) {
+    form.ProcessActionXml(line.MapText, true, false);
+  } else {
+    form.Config().ParentWindow = line.ParentWindow;
+    form.Config().IPCHandle = line.IpcHandleArg;
+  }
+  form.AttachToParent();
+  form.FormShow();
+  form.StartContent(line.MapText);
+  gtk_main();
+}
+
+bool Run(std::span<const char* const> args) {
+  if (!lira::GlobalCEFApp->StartMainProcess(args)) return false;  // one of the engine's processes
+  if (args.size() <= 1) return false;
+  const lira::TCommandLine line = lira::ParseCommandLine(args, &lira::TIPCReceiveMessage::ReadText);
+  if (!lira::ShouldRun(line, lira::IsTracedByDebugger())) return false;
+  RunPreview(line);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  lira::InstallCrashHandler(lira::ToUtf8(lira::ModuleDir()) + kCrashLogName);
+  // Before GTK opens its connection, so that no X error on a vanished window ends the process.
+  lira::InstallXErrorHandler();
+  lira::CreateGlobalCEFApp();
+  try {
+    Run(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
+  } catch (...) {
+    lira::GlobalCEFApp.reset();
+    throw;
+  }
+  lira::GlobalCEFApp.reset();
+  return 0;
+}

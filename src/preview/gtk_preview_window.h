@@ -1,0 +1,79 @@
+// The preview window on GTK and X11: a GTK top-level window without a task-bar button that is
+// re-parented into the client's window and keeps filling it, and the WebKit browser inside it.
+// The client may destroy its window, and ours with it, at any moment: the window then stays an
+// empty shell until the watchdogs end the process.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "platform/message_dispatcher.h"
+#include "preview/browser_factory.h"
+#include "preview/preview_window_system.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace lira {
+
+class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFactory {
+ public:
+  // The window is realised at once on the dispatcher's connection, which must be GDK's own, and
+  // registered with the dispatcher. Browsers are created on `context`; none without one.
+  GtkPreviewWindow(MessageDispatcher& dispatcher, WebKitWebContext* context);
+  ~GtkPreviewWindow() override;
+  GtkPreviewWindow(const GtkPreviewWindow&) = delete;
+  GtkPreviewWindow& operator=(const GtkPreviewWindow&) = delete;
+
+  // Receives the messages of FormHandle().
+  MessageHandler OnMessage;
+
+  // IPreviewWindowSystem
+  WindowHandle FormHandle() const override { return handle_; }
+  void SetParentWindow(WindowHandle parent) override;
+  void ShowForm() override;
+  void SetCaption(const std::u16string& caption) override;
+  void QuitLoop() override;
+  bool IsWindow(WindowHandle window) const override;
+  std::u16string WindowClassName(WindowHandle window) const override;
+  bool PostMessage(WindowHandle window, std::uint32_t msg, std::uint32_t wParam,
+                   std::uint32_t lParam) override;
+
+  // IBrowserFactory
+  std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts, IBrowserEvents& events) override;
+
+  // Whether X destroyed our window under us (with the client's window).
+  bool Destroyed() const;
+
+ private:
+  static GdkFilterReturn FilterParentEvents(GdkXEvent* xevent, GdkEvent* event, gpointer self);
+  static gboolean OnDestroyEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean OnDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static void OnMouseTargetChanged(GtkWidget* view, gpointer hit, guint modifiers, gpointer self);
+  static gboolean OnDragMotion(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
+                               gpointer self);
+  static void OnDragLeave(GtkWidget* view, GdkDragContext* context, guint time, gpointer self);
+  static gboolean OnDragDrop(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
+                             gpointer self);
+  static void OnDragDataReceived(GtkWidget* view, GdkDragContext* context, gint x, gint y,
+                                 GtkSelectionData* data, guint info, guint time, gpointer self);
+
+  void WatchParent(WindowHandle parent, bool watch);
+  void FillParent();
+  void ResizeTo(int width, int height);
+  void ReportStatus(std::u16string text);
+  void ConnectBrowserSignals(GtkWidget* view);
+
+  MessageDispatcher& dispatcher_;
+  WebKitWebContext* context_;
+  GtkWidget* window_;
+  WindowHandle handle_ = 0;
+  WindowHandle parent_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+
+  GtkWidget* view_ = nullptr;  // weak: the browser owns it, the window holds it while shown
+  IBrowserEvents* events_ = nullptr;
+  std::u16string status_;
+  bool dropPending_ = false;
+};
+
+}  // namespace lira
