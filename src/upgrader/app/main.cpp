@@ -2,8 +2,8 @@
 // starts it again; after a failure it offers the full installer for download.
 #include <gtk/gtk.h>
 
-#include "uper_form.h"
 #include "platform/debugger.h"
+#include "uper_form.h"
 #include "upgrader/params.h"
 
 int main(int argc, char** argv) {

@@ -12,6 +12,7 @@ namespace lira {
 namespace {
 
 constexpr int kClientWidth = 465;
+constexpr gint64 kPaintWaitUs = 100000;
 
 constexpr char kStyle[] = R"css(
 window, label { font-family: Verdana, sans-serif; font-size: 12px; }
@@ -67,6 +68,7 @@ TUperForm::TUperForm(const TParams& params)
   gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&TUperForm::OnDeleteEvent), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&gtk_main_quit), nullptr);
+  g_signal_connect(window_, "realize", G_CALLBACK(&TUperForm::OnRealize), this);
 
   GtkWidget* panels = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(window_), panels);
@@ -126,17 +128,41 @@ void TUperForm::ShowPanel(UperStep step) {
   gtk_widget_set_visible(pnlReplace_, step == UperStep::Replacing);
   gtk_widget_set_visible(pnlDownURL_, step == UperStep::Failed);
   gtk_window_resize(GTK_WINDOW(window_), kClientWidth, PanelHeight(step));
+  QueueRepaint();
   Status("view " + std::to_string(static_cast<int>(step)) + " height " +
          std::to_string(PanelHeight(step)));
 }
 
 void TUperForm::SetProgress(int percent) {
+  if (percent == progress_) return;
+  progress_ = percent;
   gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(pb1_), percent / 100.0);
+  QueueRepaint();
   Status("progress " + std::to_string(percent));
 }
 
 void TUperForm::ProcessMessages() {
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  // A changed view or bar is painted on the next frame, which is not yet pending now: wait for
+  // it (briefly), as the pause before the next file would otherwise leave the old picture.
+  const gint64 deadline = g_get_monotonic_time() + kPaintWaitUs;
+  do {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    if (repaintPending_) g_usleep(1000);
+  } while (repaintPending_ && g_get_monotonic_time() < deadline);
+  repaintPending_ = false;
+}
+
+void TUperForm::QueueRepaint() {
+  if (gtk_widget_get_mapped(window_)) repaintPending_ = true;
+}
+
+void TUperForm::OnAfterPaint(GdkFrameClock*, gpointer self) {
+  static_cast<TUperForm*>(self)->repaintPending_ = false;
+}
+
+void TUperForm::OnRealize(GtkWidget* window, gpointer self) {
+  g_signal_connect(gdk_window_get_frame_clock(gtk_widget_get_window(window)), "after-paint",
+                   G_CALLBACK(&TUperForm::OnAfterPaint), self);
 }
 
 void TUperForm::SetDownloadAddress(const std::u16string& address) {

@@ -33,6 +33,9 @@ class TUperForm : public IUperView {
  private:
   void FormCreate(bool chinese);
   void StartWaitingTimer(unsigned intervalMs);
+  void QueueRepaint();
+  static void OnRealize(GtkWidget* window, gpointer self);
+  static void OnAfterPaint(GdkFrameClock*, gpointer self);
   static gboolean OnWaitingTick(gpointer self);
   static gboolean OnDoUpdate(gpointer self);
   static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
@@ -55,6 +58,8 @@ class TUperForm : public IUperView {
   GtkWidget* lblDownLoad_ = nullptr;
   GtkWidget* linkBox_ = nullptr;
   std::string downloadAddress_;
+  int progress_ = 0;
+  bool repaintPending_ = false;
   bool replacing_ = false;
   bool closeRequested_ = false;
 };
