@@ -1,0 +1,19 @@
+// The message document from the mail client: the action, its configuration and the HTML on
+// either path (CDATA, or Base64 with DirectHTMLIsCoded=1); what was read is written back.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_input.h"
+#include "parentlink/message_document.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace lira;
+  const std::u16string xml = FuzzText({reinterpret_cast<const char*>(data), size});
+  TWebMailFormAction action;
+  TWebMailConfigItem config;
+  if (LoadMessageDocument(xml, action, &config).ok) {
+    WriteMessageDocument(action, &config);
+    WriteReport(action);
+  }
+  return 0;
+}
