@@ -13,6 +13,12 @@ SaveAsProposal ProposeSaveAs(std::u16string_view sourceUrl) {
   return proposal;
 }
 
+std::u16string WithDefaultExtension(std::u16string_view file, std::u16string_view defaultExt) {
+  std::u16string result(file);
+  if (FileExtension(AddressFileName(file)).empty()) result += defaultExt;
+  return result;
+}
+
 void SaveResourceAs(const std::u16string& sourceUrl, SaveAsDialog& dialog,
                     ResourceDownloader& downloader) {
   const auto file = dialog.Run(ProposeSaveAs(sourceUrl));

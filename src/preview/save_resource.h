@@ -19,6 +19,9 @@ struct SaveAsProposal {
 
 SaveAsProposal ProposeSaveAs(std::u16string_view sourceUrl);
 
+// The file the user named, with the default extension added when the name has none.
+std::u16string WithDefaultExtension(std::u16string_view file, std::u16string_view defaultExt);
+
 // The modal save dialog, owned by the preview window.
 class SaveAsDialog {
  public:
@@ -30,7 +33,7 @@ class SaveAsDialog {
 class ResourceDownloader {
  public:
   virtual ~ResourceDownloader() = default;
-  // Fetches url into file; false when that failed.
+  // Starts fetching url into file; false when it could not start. The outcome is not awaited.
   virtual bool DownloadToFile(const std::u16string& url, const std::u16string& file) = 0;
 };
 

@@ -131,6 +131,23 @@ TEST(SaveAsProposal, NameExtensionAndFilterComeFromTheAddress) {
   }
 }
 
+TEST(SaveAsProposal, TheDefaultExtensionGoesOnlyOnANameWithoutOne) {
+  struct Case {
+    const char16_t* file;
+    const char16_t* ext;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {u"/home/u/pic", u".png", u"/home/u/pic.png"},
+      {u"/home/u/pic.jpg", u".png", u"/home/u/pic.jpg"},
+      {u"/home/u.d/pic", u".png", u"/home/u.d/pic.png"},
+      {u"/home/u/pic", u"", u"/home/u/pic"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WithDefaultExtension(c.file, c.ext), c.expected) << ToUtf8(c.file);
+  }
+}
+
 class MockSaveAsDialog : public SaveAsDialog {
  public:
   MOCK_METHOD(std::optional<std::u16string>, Run, (const SaveAsProposal&), (override));

@@ -1,5 +1,5 @@
 // Runs inside every web process: answers the preview's selection requests from the document of
-// the page's main frame.
+// the page's main frame, and hands the selection to the preview's context menu.
 #include <webkit2/webkit-web-extension.h>
 
 #include <string>
@@ -55,8 +55,20 @@ gboolean OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer
   return TRUE;
 }
 
+// The preview's menu needs the selected text, which only this process can read: it travels with
+// the menu as its user data, a string.
+gboolean OnContextMenu(WebKitWebPage* page, WebKitContextMenu* menu, gpointer, gpointer) {
+  WebKitFrame* frame = MainFrame(page);
+  const std::string selection = frame ? SelectedText(frame) : std::string();
+  // A variant string must be valid UTF-8; a lone surrogate in the page's text must not abort us.
+  gchar* valid = g_utf8_make_valid(selection.c_str(), static_cast<gssize>(selection.size()));
+  webkit_context_menu_set_user_data(menu, g_variant_new_take_string(valid));
+  return FALSE;
+}
+
 void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "user-message-received", G_CALLBACK(OnUserMessage), nullptr);
+  g_signal_connect(page, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
 }
 
 }  // namespace
