@@ -131,6 +131,33 @@ TEST_F(LirapatchE2eTest, ChineseCaptionStaysThroughTheFailureView) {
   EXPECT_EQ(run->WaitExit(), 0);
 }
 
+TEST_F(LirapatchE2eTest, LinkOpensTheAddressWithTheDefaultBrowser) {
+  // A default handler for https addresses that writes down what it was given.
+  tree.Write("xdg/data/applications/fake-browser.desktop",
+             "[Desktop Entry]\nType=Application\nName=Fake browser\n"
+             "Exec=sh -c 'echo \"$1\" > " +
+                 tree.Path("opened.txt").string() + "' sh %u\n");
+  tree.Write("xdg/config/mimeapps.list",
+             "[Default Applications]\nx-scheme-handler/https=fake-browser.desktop\n");
+  tree.Write("upd/snap.txt", "R\\\nmissing|0|0|0\n");
+  auto args = Args();
+  args.push_back("-DownURL:https://dl.example/full.run?a=1&b=2");
+  LirapatchRunner run(args, {"XDG_DATA_HOME=" + tree.Path("xdg/data").string(),
+                             "XDG_CONFIG_HOME=" + tree.Path("xdg/config").string()});
+  ASSERT_TRUE(run.WaitForLine("link"));
+  ASSERT_EQ(run.WindowSize(103).second, 103);
+  // The centre of the link.
+  ChildProcess click("/usr/bin/xdotool", {"mousemove", "--window", std::to_string(run.FindWindow()),
+                                          "232", "81", "click", "1"});
+  ASSERT_TRUE(run.WaitForLine("open https://dl.example/full.run?a=1&b=2"));
+  for (int i = 0; i < 200 && tree.Read("opened.txt").empty(); ++i)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(tree.Read("opened.txt"), "https://dl.example/full.run?a=1&b=2\n");
+  EXPECT_FALSE(run.WaitExit(100ms));
+  run.RequestClose();
+  EXPECT_EQ(run.WaitExit(), 0);
+}
+
 TEST_F(LirapatchE2eTest, ClosingWhileWaitingChangesNothing) {
   WriteUpdate();
   ChildProcess client(tree.Path("inst/Morvel").string(), {"forever"});

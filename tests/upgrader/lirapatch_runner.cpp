@@ -53,9 +53,10 @@ LirapatchRunner::LirapatchRunner(const std::vector<std::string>& args,
                                  const std::vector<std::string>& env) {
   std::vector<std::string> argv = {LIRAPATCH_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
+  // Ours first: the first of two equal names wins.
   std::vector<std::string> envp = {"LIRAPATCH_STATUS=1"};
-  for (char** e = environ; *e; ++e) envp.emplace_back(*e);
   envp.insert(envp.end(), env.begin(), env.end());
+  for (char** e = environ; *e; ++e) envp.emplace_back(*e);
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;
