@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "preview/engine/browser_engine.h"
+#include "preview/navigation_guard.h"
 
 namespace lira {
 
@@ -22,10 +23,10 @@ class IBrowserEvents {
 class IBrowserFactory {
  public:
   virtual ~IBrowserFactory() = default;
-  // Creates the browser inside the form; nullptr when creation cannot start now. pageScripts off
-  // keeps the page's own scripts from running.
-  virtual std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts,
-                                                        IBrowserEvents& events) = 0;
+  // Creates the browser inside the form, on the guard's leash (LeashBrowser); nullptr when
+  // creation cannot start now. pageScripts off keeps the page's own scripts from running.
+  virtual std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts, IBrowserEvents& events,
+                                                        INavigationGuard& guard) = 0;
 };
 
 }  // namespace lira

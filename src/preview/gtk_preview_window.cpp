@@ -6,6 +6,7 @@
 #include "platform/window_calls.h"
 #include "preview/dropped_files.h"
 #include "preview/engine/webkit_browser_engine.h"
+#include "preview/leashed_browser.h"
 #include "textutil/encoding.h"
 
 namespace lira {
@@ -184,7 +185,8 @@ bool GtkPreviewWindow::PostMessage(WindowHandle window, std::uint32_t msg, std::
 // --- Browser ---------------------------------------------------------------------------------
 
 std::unique_ptr<IBrowserEngine> GtkPreviewWindow::CreateBrowser(bool pageScripts,
-                                                                IBrowserEvents& events) {
+                                                                IBrowserEvents& events,
+                                                                INavigationGuard& guard) {
   if (context_ == nullptr || view_ != nullptr || Destroyed()) return nullptr;
   auto engine = std::make_unique<WebKitBrowserEngine>(context_, pageScripts);
   view_ = GTK_WIDGET(engine->WebView());
@@ -193,7 +195,7 @@ std::unique_ptr<IBrowserEngine> GtkPreviewWindow::CreateBrowser(bool pageScripts
   ConnectBrowserSignals(view_);
   gtk_container_add(GTK_CONTAINER(window_), view_);
   gtk_widget_show(view_);
-  return engine;
+  return LeashBrowser(std::move(engine), guard);
 }
 
 void GtkPreviewWindow::ConnectBrowserSignals(GtkWidget* view) {

@@ -38,7 +38,8 @@ class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFacto
                    std::uint32_t lParam) override;
 
   // IBrowserFactory
-  std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts, IBrowserEvents& events) override;
+  std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts, IBrowserEvents& events,
+                                                INavigationGuard& guard) override;
 
   // Whether X destroyed our window under us (with the client's window).
   bool Destroyed() const;

@@ -88,7 +88,7 @@ NavigationOutcome DecidePopup(std::u16string_view target, bool mainFrame) {
 
 void PerformOutcome(const NavigationOutcome& outcome, NavigationActions& actions) {
   switch (outcome.effect) {
-    case LinkEffect::None:
+    case LinkEffect::Nothing:
       break;
     case LinkEffect::OpenInBrowser:
       if (actions.OpenInBrowser(outcome.target)) return;

@@ -46,11 +46,11 @@ struct NavigationContext {
   FileExistsFn fileExists = FileExists;
 };
 
-enum class LinkEffect { None, OpenInBrowser, MailTo, ShowInFileManager, OpenFile };
+enum class LinkEffect { Nothing, OpenInBrowser, MailTo, ShowInFileManager, OpenFile };
 
 struct NavigationOutcome {
   bool cancel = false;
-  LinkEffect effect = LinkEffect::None;
+  LinkEffect effect = LinkEffect::Nothing;
   std::u16string target;  // the address, the MailTo text or the path of the effect
   // Reported after the effect; after OpenInBrowser only when no browser was started.
   std::optional<PageCallback> callback;

@@ -71,7 +71,7 @@ void TWebMailForm::FormShow() {
 
 void TWebMailForm::CreateBrowser() {
   const bool pageScripts = FConfig.ViewMode != TWebMailViewMode::vmPreview;
-  browser_ = services_.browsers->CreateBrowser(pageScripts, *this);
+  browser_ = services_.browsers->CreateBrowser(pageScripts, *this, *this);
   if (!browser_) return;
   browser_->SetMainFrameLoadFinishedHandler([this] { OnMainFrameLoadEnd(); });
   browser_->SetMessageHandler([this](const std::string& name, const UserMessageArgs& args) {

@@ -12,6 +12,7 @@
 #include "preview/browser_factory.h"
 #include "preview/form_timer.h"
 #include "preview/last_content.h"
+#include "preview/navigation_guard.h"
 #include "preview/preview_window_system.h"
 #include "preview/selection_answer.h"
 #include "preview/selection_request.h"
@@ -38,7 +39,8 @@ struct TWebMailFormServices {
 class TWebMailForm : public IBrowserEvents,
                      public RendererChannel,
                      public TranslationHost,
-                     public SelectionAnswerHost {
+                     public SelectionAnswerHost,
+                     public INavigationGuard {
  public:
   explicit TWebMailForm(TWebMailFormServices services);
   ~TWebMailForm() override;
@@ -70,10 +72,17 @@ class TWebMailForm : public IBrowserEvents,
   void SendToRenderer(const std::string& name, const UserMessageArgs& args) override;
   // TranslationHost
   std::u16string TranslationUrl() const override { return FConfig.TranslationURL; }
+  // TranslationHost and NavigationActions: the configured browser program, else the default one.
   bool OpenInBrowser(const std::u16string& address) override;
   // SelectionAnswerHost
   ShownContent LastContent() const override;
   void ReportSelectedText(const std::u16string& text) override;
+  // INavigationGuard
+  NavigationContext NavigationState() const override;
+  void SendMailTo(const std::u16string& mailTo) override;
+  void SendCallback(const std::u16string& action, const std::u16string& params) override;
+  void ShowFileInExplorer(const std::u16string& path) override;
+  void ShellOpenFile(const std::u16string& path) override;
 
   WindowHandle HiddenHandle() const { return hidden_.Handle(); }
   bool BrowserInitialised() const { return browser_ != nullptr && !closing_; }

@@ -46,14 +46,14 @@ struct Case {
 
 NavigationOutcome Allow() { return {}; }
 NavigationOutcome Cancel() {
-  return {.cancel = true, .effect = LinkEffect::None, .target = {}, .callback = {}};
+  return {.cancel = true, .effect = LinkEffect::Nothing, .target = {}, .callback = {}};
 }
 NavigationOutcome Effect(LinkEffect effect, std::u16string target,
                          std::optional<PageCallback> callback = {}) {
   return {.cancel = true, .effect = effect, .target = std::move(target), .callback = callback};
 }
 NavigationOutcome Callback(std::u16string action, std::u16string params) {
-  return Effect(LinkEffect::None, {}, PageCallback{std::move(action), std::move(params)});
+  return Effect(LinkEffect::Nothing, {}, PageCallback{std::move(action), std::move(params)});
 }
 
 const std::u16string kLongMail = u"mailto:" + std::u16string(300, u'm');
@@ -172,7 +172,7 @@ TEST(BeforeBrowse, BuiltCallbackAddressesAlwaysReachTheClient) {
   ASSERT_TRUE(outcome.callback.has_value());
   EXPECT_EQ(outcome.callback->action, u"save");
   EXPECT_EQ(outcome.callback->params, u"file=report%2Eexe");
-  EXPECT_EQ(outcome.effect, LinkEffect::None);
+  EXPECT_EQ(outcome.effect, LinkEffect::Nothing);
 }
 
 TEST(MainFrameRule, OnlyUserActionsThatAreNoRedirectCount) {

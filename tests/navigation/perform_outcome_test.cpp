@@ -54,8 +54,8 @@ TEST(PerformOutcome, EachEffectReachesItsAction) {
   PerformOutcome(Outcome(LinkEffect::MailTo, u"a@b"), actions);
   PerformOutcome(Outcome(LinkEffect::ShowInFileManager, u"/f.pdf"), actions);
   PerformOutcome(Outcome(LinkEffect::OpenFile, u"/g.pdf"), actions);
-  PerformOutcome(Outcome(LinkEffect::None, u"", PageCallback{u"only", u""}), actions);
-  PerformOutcome(Outcome(LinkEffect::None, u""), actions);
+  PerformOutcome(Outcome(LinkEffect::Nothing, u"", PageCallback{u"only", u""}), actions);
+  PerformOutcome(Outcome(LinkEffect::Nothing, u""), actions);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// What the leash on the browser asks of the preview window: the state its decisions read, and
+// the actions that carry them out afterwards.
+#pragma once
+
+#include "preview/navigation_actions.h"
+#include "preview/navigation_policy.h"
+
+namespace lira {
+
+class INavigationGuard : public NavigationActions {
+ public:
+  // The view mode and the shown content, as they are now.
+  virtual NavigationContext NavigationState() const = 0;
+};
+
+}  // namespace lira

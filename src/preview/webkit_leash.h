@@ -1,0 +1,62 @@
+// The leash on a WebKitWebView: it answers the engine's navigation, new-window, document,
+// download and dialog requests through the preview window's guard, and in preview mode keeps
+// every script resource from being requested. Each request is decided at once; whatever must
+// happen outside the preview (browser, reports, file manager) runs afterwards from the main
+// loop, since acting inside the engine's request can deadlock its web process.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "preview/navigation_guard.h"
+#include "preview/own_loads.h"
+#include "preview/script_resource_filter.h"
+
+namespace lira {
+
+class WebKitLeash {
+ public:
+  // `filterSettled` runs once the script filter is ready (or could not be made).
+  WebKitLeash(WebKitWebView* view, INavigationGuard& guard, std::function<void()> filterSettled);
+  ~WebKitLeash();
+  WebKitLeash(const WebKitLeash&) = delete;
+  WebKitLeash& operator=(const WebKitLeash&) = delete;
+
+  // Notes a load the preview starts itself, by its address in the engine's spelling.
+  void ExpectOwnLoad(std::u16string address) { ownLoads_.Expect(std::move(address)); }
+  bool FilterSettled() const { return filter_.Settled(); }
+  // Downloads `uri` for the preview itself (the page's own downloads are refused).
+  void DownloadOwn(const std::string& uri);
+
+ private:
+  static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
+  static void OnDownloadStarted(WebKitWebContext* context, WebKitDownload* download, gpointer self);
+  static gboolean PerformNext(gpointer self);
+
+  void DecideNavigationAction(WebKitPolicyDecision* decision);
+  void DecideNewWindowAction(WebKitPolicyDecision* decision);
+  bool DecideResponse(WebKitPolicyDecision* decision);
+  void SyncScriptFilter();
+  // Runs the outcome's actions from the main loop, after the engine has its answer.
+  void ActLater(const NavigationOutcome& outcome);
+
+  WebKitWebView* view_;
+  WebKitWebContext* context_;
+  INavigationGuard& guard_;
+  OwnLoads ownLoads_;
+  std::multiset<std::string> ownDownloads_;
+  ScriptResourceFilter filter_;
+  bool filterAdded_ = false;
+  std::deque<NavigationOutcome> actions_;
+  guint actionSource_ = 0;
+};
+
+}  // namespace lira
