@@ -60,7 +60,8 @@ struct NavigationOutcome {
 NavigationOutcome DecideBeforeBrowse(const NavigationRequest& request,
                                      const NavigationContext& context);
 
-// New windows are always refused; a user's link from the main frame opens in the browser.
+// New windows (popups, links to open in a new tab) are always refused; a user's link from the
+// main frame (CountsAsMainFrame of the new-window action) opens in the browser.
 NavigationOutcome DecidePopup(std::u16string_view target, bool mainFrame);
 
 void PerformOutcome(const NavigationOutcome& outcome, NavigationActions& actions);
