@@ -24,7 +24,7 @@ run_one() {
   if "$build/bin/fuzz_$name" "$work" "$root/fuzz/corpus/$name" -max_total_time="$seconds" \
       -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$found" \
       >"$build/fuzz-logs/$name.log" 2>&1; then
-    echo "$name: $(grep -E '^#[0-9]+ *DONE' "$build/fuzz-logs/$name.log" | tail -1)"
+    echo "$name: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$build/fuzz-logs/$name.log" | tail -1)"
   else
     echo "$name: FAILED, see $build/fuzz-logs/$name.log and $found"
     return 1
