@@ -38,8 +38,6 @@ std::string Parent(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
 std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
@@ -105,7 +103,8 @@ bool PosixFileOps::CopyFile(const std::u16string& from, const std::u16string& to
   if (!in.ok() || fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   fcntl(in.get(), F_SETFL, 0);
 
-  std::string temp = Parent(dest) + "/." + BaseName(dest) + ".XXXXXX";
+  // A short name of its own, so that a destination name near the length limit still fits.
+  std::string temp = Parent(dest) + "/.lirapatch-XXXXXX";
   Fd out(mkostemp(temp.data(), O_CLOEXEC));
   if (!out.ok()) return false;
   const timespec times[2] = {st.st_atim, st.st_mtim};

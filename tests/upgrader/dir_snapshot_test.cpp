@@ -27,6 +27,7 @@ TEST(SplitFieldsTest, EveryBarEndsAField) {
 
 struct LineCase {
   const char* name;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
   std::u16string line;
   bool accepted;
   TSearchFileInfo want;
@@ -100,6 +101,7 @@ std::string Utf16(std::u16string_view s, bool bigEndian) {
 
 struct EncodingCase {
   const char* name;
+  friend void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
   std::string bytes;
   const char* codePage;  // LIRA_ANSI_CODEPAGE for files without a byte-order mark
 };
@@ -145,6 +147,7 @@ TEST(SnapshotEncodingTest2, Utf8WithBomAndAnsiAgreeOnAsciiPaths) {
 
 struct LinesCase {
   const char* name;
+  friend void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
   std::string bytes;
   std::vector<std::u16string> files;
 };

@@ -65,6 +65,14 @@ TEST_F(FileReplacerTest, CreatesMissingFolders) {
   EXPECT_EQ(tree.Read("dst/new/deeper/app.bin"), "new");
 }
 
+TEST_F(FileReplacerTest, NameAtTheLengthLimitIsReplaced) {
+  const std::string name(255, 'n');
+  tree.Write("src/" + name, "new");
+  tree.Write("dst/" + name, "old");
+  EXPECT_TRUE(replacer.ReplaceFile(tree.U("src/" + name), tree.U("dst/" + name)));
+  EXPECT_EQ(tree.Read("dst/" + name), "new");
+}
+
 TEST_F(FileReplacerTest, MissingSourceFailsWithoutTouchingTheDestination) {
   EXPECT_FALSE(replacer.ReplaceFile(tree.U("src/gone.bin"), tree.U("dst/app.bin")));
   EXPECT_FALSE(replacer.ReplaceFile(tree.U("src"), tree.U("dst/app.bin")));

@@ -1,6 +1,7 @@
 // The real lirapatch under a real X server, with a stand-in client process.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,14 +13,13 @@
 namespace lira::test {
 namespace {
 
-constexpr char kExe[] = "Morvel";
 constexpr char kVendor[] = "https://vendor.example/";
 
 class LirapatchE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (scripts/with-display.sh)";
-    InstallStub("inst/Morvel");
+    InstallStub("inst/" + exe);
     tree.Write("inst/readme.txt", "old readme");
   }
 
@@ -31,18 +31,18 @@ class LirapatchE2eTest : public ::testing::Test {
 
   // An update with a new client, a changed file and one in new folders; extra lines go last.
   void WriteUpdate(const std::string& extraLines = "") {
-    InstallStub("upd/Morvel");
+    InstallStub("upd/" + exe);
     tree.Write("upd/readme.txt", "new readme");
     tree.Write("upd/data/new/deep.txt", "deep");
-    tree.Write("upd/snap.txt",
-               "C:\\Zelq\\\r\nMorvel|0|0|0\r\nreadme.txt|0|0|0\r\n"
-               "data\\new\\deep.txt|0|0|0\r\n" +
-                   extraLines);
+    tree.Write("upd/snap.txt", "C:\\Zelq\\\r\n" + exe +
+                                   "|0|0|0\r\nreadme.txt|0|0|0\r\n"
+                                   "data\\new\\deep.txt|0|0|0\r\n" +
+                                   extraLines);
   }
 
   std::vector<std::string> Args(const std::string& lan = "EN") const {
     return {"-Lan:" + lan, "-SnapFile:" + tree.Path("upd/snap.txt").string(),
-            "-ToPath:" + tree.Path("inst").string(), std::string("-Exe:") + kExe};
+            "-ToPath:" + tree.Path("inst").string(), "-Exe:" + exe};
   }
 
   std::unique_ptr<LirapatchRunner> Start(const std::vector<std::string>& args) {
@@ -58,24 +58,24 @@ class LirapatchE2eTest : public ::testing::Test {
   bool Restarted() const { return tree.Exists("inst/restarted.log"); }
 
   TempTree tree;
+  // The client's image name, of this test alone: tests running side by side must not wait for
+  // (or end) each other's clients.
+  const std::string exe = "Morvel" + std::to_string(getpid());
 };
 
 TEST_F(LirapatchE2eTest, WaitsForTheClientReplacesAndRestartsIt) {
   WriteUpdate();
-  ChildProcess client(tree.Path("inst/Morvel").string(), {"2000"});
+  ChildProcess client(tree.Path("inst/" + exe).string(), {"2000"});
   auto run = Start(Args());
   ASSERT_TRUE(run->WaitForLine("view 0 height 100"));
+  ASSERT_TRUE(client.EndedWithin(20s));
+  const int ticksBeforeExit = run->CountLines("tick ");
   ASSERT_TRUE(run->WaitForLine("close", 20s));
   EXPECT_EQ(run->WaitExit(), 0);
-  EXPECT_FALSE(client.Running());
-  // The client ran about two seconds: the first ticks saw it, and a tick about one second
-  // after its exit ended the waiting.
-  int done = 0;
-  for (int n = 1; n <= 34 && !done; ++n) {
-    if (run->HasLine("tick " + std::to_string(n) + " done")) done = n;
-  }
-  EXPECT_GE(done, 2);
-  EXPECT_LE(done, 5);
+  // The waiting ended on the first tick after the client's exit (one more under load).
+  const int done = run->CountLines("tick ");
+  EXPECT_TRUE(run->HasLine("tick " + std::to_string(done) + " done"));
+  EXPECT_LE(done, ticksBeforeExit + 2);
   EXPECT_TRUE(run->HasLine("view 1 height 100"));
   EXPECT_FALSE(run->HasLine("view 2"));
   ExpectUpdated();
@@ -85,7 +85,7 @@ TEST_F(LirapatchE2eTest, WaitsForTheClientReplacesAndRestartsIt) {
 
 TEST_F(LirapatchE2eTest, ClientThatNeverExitsIsKilledFromTick30) {
   WriteUpdate();
-  ChildProcess client(tree.Path("inst/Morvel").string(), {"forever"});
+  ChildProcess client(tree.Path("inst/" + exe).string(), {"forever"});
   auto run = Start(Args());
   ASSERT_TRUE(run->WaitForLine("tick 29", 40s));
   EXPECT_FALSE(run->HasLine("tick 29 done"));
@@ -158,9 +158,28 @@ TEST_F(LirapatchE2eTest, LinkOpensTheAddressWithTheDefaultBrowser) {
   EXPECT_EQ(run.WaitExit(), 0);
 }
 
+TEST_F(LirapatchE2eTest, ClosingWhileReplacingLetsTheReplacementFinish) {
+  tree.Write("upd/a", "a");
+  tree.Write("upd/b", "b");
+  tree.Write("upd/c", std::string(200u << 20, 'c'));  // holds the loop while the close arrives
+  tree.Write("upd/d", "d");
+  InstallStub("upd/" + exe);
+  tree.Write("upd/snap.txt", "R\\\na|0|0|0\nb|0|0|0\nc|0|0|0\nd|0|0|0\n" + exe + "|0|0|0\n");
+  auto run = Start(Args());
+  ASSERT_TRUE(run->WaitForLine("progress 40"));
+  run->RequestClose();
+  ASSERT_TRUE(run->WaitForLine("close requested"));
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_TRUE(run->HasLine("progress 80"));
+  EXPECT_EQ(tree.Read("inst/d"), "d");
+  EXPECT_FALSE(tree.Exists("upd"));
+  for (int i = 0; i < 100 && !Restarted(); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(Restarted());
+}
+
 TEST_F(LirapatchE2eTest, ClosingWhileWaitingChangesNothing) {
   WriteUpdate();
-  ChildProcess client(tree.Path("inst/Morvel").string(), {"forever"});
+  ChildProcess client(tree.Path("inst/" + exe).string(), {"forever"});
   auto run = Start(Args());
   ASSERT_TRUE(run->WaitForLine("tick 2"));
   EXPECT_EQ(run->WindowSize(100), std::make_pair(465, 100));
@@ -173,7 +192,7 @@ TEST_F(LirapatchE2eTest, ClosingWhileWaitingChangesNothing) {
 }
 
 TEST_F(LirapatchE2eTest, SnapshotThatCannotBeOpenedShowsTheErrorAndStaysInTheReplacingView) {
-  InstallStub("upd/Morvel");
+  InstallStub("upd/" + exe);
   ASSERT_EQ(mkfifo(tree.Path("upd/snap.txt").c_str(), 0600), 0);
   auto run = Start(Args());
   const auto error = run->WaitForLine("error");

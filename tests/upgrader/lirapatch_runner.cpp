@@ -120,6 +120,13 @@ bool LirapatchRunner::HasLine(const std::string& prefix) {
   return WaitForLine(prefix, 0ms).has_value();
 }
 
+int LirapatchRunner::CountLines(const std::string& prefix) {
+  std::lock_guard lock(mutex_);
+  int count = 0;
+  for (const auto& line : lines_) count += line.compare(0, prefix.size(), prefix) == 0;
+  return count;
+}
+
 std::optional<int> LirapatchRunner::WaitExit(std::chrono::milliseconds timeout) {
   if (exitCode_ || pid_ <= 0) return exitCode_;
   PollUntil(timeout, [&] {
@@ -217,8 +224,12 @@ bool ChildProcess::Running() {
   return false;
 }
 
+bool ChildProcess::EndedWithin(std::chrono::milliseconds timeout) {
+  return PollUntil(timeout, [&] { return !Running(); });
+}
+
 bool ChildProcess::KilledWithin(std::chrono::milliseconds timeout) {
-  PollUntil(timeout, [&] { return !Running(); });
+  EndedWithin(timeout);
   return status_ && WIFSIGNALED(*status_) && WTERMSIG(*status_) == SIGKILL;
 }
 

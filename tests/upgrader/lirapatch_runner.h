@@ -28,6 +28,7 @@ class LirapatchRunner {
   std::optional<std::string> WaitForLine(const std::string& prefix,
                                          std::chrono::milliseconds timeout = 20s);
   bool HasLine(const std::string& prefix);
+  int CountLines(const std::string& prefix);
   // Exit code, or nullopt when it is still running after the time-out.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = 20s);
 
@@ -59,6 +60,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();
   bool Running();
+  bool EndedWithin(std::chrono::milliseconds timeout);
   // True when the process was ended by SIGKILL (waits up to the time-out).
   bool KilledWithin(std::chrono::milliseconds timeout);
 

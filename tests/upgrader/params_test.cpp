@@ -12,6 +12,7 @@ namespace {
 
 struct ParamCase {
   const char* name;
+  friend void PrintTo(const ParamCase& c, std::ostream* os) { *os << c.name; }
   std::vector<std::u16string> args;
   std::u16string lan, snapFile, toPath, exe, downUrl;
 };

@@ -110,6 +110,7 @@ TEST_F(ReplaceFilesTest, LongRelativeNamesAreCutTo260) {
 
 struct TraversalCase {
   const char* name;
+  friend void PrintTo(const TraversalCase& c, std::ostream* os) { *os << c.name; }
   const char* entry;
 };
 
