@@ -9,7 +9,7 @@ namespace lira {
 class THandledObject {
  public:
   // The window is created on the dispatcher's connection and served by its loop; without a
-  // connection there is no window and Handle() is 0.
+  // connection the window is only a distinct handle inside the process that no peer can reach.
   explicit THandledObject(MessageDispatcher& dispatcher);
   virtual ~THandledObject();
   THandledObject(const THandledObject&) = delete;

@@ -1,0 +1,113 @@
+#include "preview/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace lira {
+namespace {
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<const char*> args;  // without the program
+  std::uint32_t parent;
+  std::uint32_t ipc;
+  std::int32_t mapId;
+  std::u16string mapText;
+  bool runs;
+};
+
+// Start messages that the fake reader finds; any other identifier yields nothing.
+std::u16string ReadStartMessage(std::int32_t id) {
+  if (id == 7) return u"<root DoAction=\"baDisplayHTML\"/>";
+  if (id == 8) return u"<root DoAction=\"baNavigate\"/>";
+  return u"";
+}
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, ReadsHandlesStartMessageAndStartCondition) {
+  const CommandLineCase& c = GetParam();
+  std::vector<const char*> argv{"/opt/lira/lirabox"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  std::vector<std::int32_t> reads;
+  const TCommandLine line = ParseCommandLine(argv, [&](std::int32_t id) {
+    reads.push_back(id);
+    return ReadStartMessage(id);
+  });
+  EXPECT_EQ(line.ParentWindow, c.parent);
+  EXPECT_EQ(line.IpcHandleArg, c.ipc);
+  EXPECT_EQ(line.MapID, c.mapId);
+  EXPECT_EQ(line.MapText, c.mapText);
+  EXPECT_EQ(ShouldRun(line, false), c.runs);
+  EXPECT_TRUE(ShouldRun(line, true)) << "a debugger relaxes the start condition";
+  for (std::int32_t id : reads) EXPECT_NE(id, -1) << "MapID:-1 reads no message";
+}
+
+const CommandLineCase kCommandLines[] = {
+    {"NoArguments", {}, 0, 0, -1, u"", false},
+    {"BothWindows", {"ParentWindow:4194305", "IPCHandle:4194306"}, 4194305, 4194306, -1, u"", true},
+    {"OrderDoesNotMatter", {"IPCHandle:12", "ParentWindow:11"}, 11, 12, -1, u"", true},
+    {"LowerCasePrefixWithBlanks",
+     {"parentwindow:  123 ", "ipchandle:\t456\n"},
+     123,
+     456,
+     -1,
+     u"",
+     true},
+    {"ParentWithoutIpcHandle", {"ParentWindow:123"}, 123, 0, -1, u"", false},
+    {"ValueNotANumber", {"ParentWindow:12ab", "IPCHandle:456"}, 0, 456, -1, u"", false},
+    {"EmptyValue", {"ParentWindow:", "IPCHandle:456"}, 0, 456, -1, u"", false},
+    {"OnlyLow32BitsCount",
+     {"ParentWindow:4294967297", "IPCHandle:-1"},
+     1,
+     0xFFFFFFFF,
+     -1,
+     u"",
+     true},
+    {"LaterOverridesEarlier",
+     {"ParentWindow:1", "IPCHandle:2", "ParentWindow:0"},
+     0,
+     2,
+     -1,
+     u"",
+     false},
+    {"UnknownArgumentsIgnored",
+     {"--type=renderer", "Parent:5", "XParentWindow:6"},
+     0,
+     0,
+     -1,
+     u"",
+     false},
+    {"MapIdMinusOneAlone", {"MapID:-1"}, 0, 0, -1, u"", false},
+    {"UnreadableMapId", {"MapID:99"}, 0, 0, 99, u"", false},
+    {"StartMessageAlone", {"MapID:7"}, 0, 0, 7, u"<root DoAction=\"baDisplayHTML\"/>", true},
+    {"StartMessageWithHandles",
+     {"ParentWindow:3", "MapID:7", "IPCHandle:4"},
+     3,
+     4,
+     7,
+     u"<root DoAction=\"baDisplayHTML\"/>",
+     true},
+    {"LaterMessageReplacesText",
+     {"MapID:7", "MapID:8"},
+     0,
+     0,
+     8,
+     u"<root DoAction=\"baNavigate\"/>",
+     true},
+    {"UnreadableMessageClearsText", {"MapID:7", "MapID:99"}, 0, 0, 99, u"", false},
+    {"LaterMinusOneKeepsText",
+     {"MapID:7", "MapID:-1"},
+     0,
+     0,
+     -1,
+     u"<root DoAction=\"baDisplayHTML\"/>",
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(kCommandLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lira

@@ -1,0 +1,255 @@
+// Loading content: the first load, addresses and files, HTML, the refresh copy, the highlight and
+// the page script.
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "form_fixture.h"
+#include "textutil/encoding.h"
+
+namespace lira {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using enum TWebMailBrowserAction;
+
+// --- First load --------------------------------------------------------------------------------
+
+struct StartCase {
+  const char* name;
+  std::u16string loginUrl;
+  TWebMailBrowserAction startAction;  // baNone: no start message
+  std::vector<std::string> calls;
+};
+
+class StartContentTest : public FormTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartContentTest, LoadsOnceTheBrowserIsInitialised) {
+  const StartCase& c = GetParam();
+  std::u16string startXml;
+  if (c.startAction != baNone) {
+    TWebMailFormAction action = ActionOf(c.startAction);
+    action.Url = u"https://example.org/start";
+    action.DirectHTML = u"<p>start</p>";
+    TWebMailConfigItem config;
+    config.LoginURL = c.loginUrl;
+    config.Email = u"user@mail.example";
+    startXml = Document(action, &config);
+    form->ProcessActionXml(startXml, true, false);
+  } else {
+    form->Config().LoginURL = c.loginUrl;
+  }
+  browsers.failCreation = true;
+  StartAttached();
+  form->StartContent(startXml);
+  timers.Advance(1000);
+  EXPECT_THAT(browsers.calls, IsEmpty()) << "nothing before the browser exists";
+  browsers.failCreation = false;
+  timers.Advance(2000);
+  EXPECT_EQ(browsers.calls, c.calls);
+  EXPECT_EQ(windows.caption, c.startAction != baNone ? u"user@mail.example" : u"");
+}
+
+const StartCase kStarts[] = {
+    {"Nothing", u"", baNone, {}},
+    {"LoginUrlOnly",
+     u"https://mail.example/login",
+     baNone,
+     {"LoadUri https://mail.example/login", "StopFinding"}},
+    {"StartMessageDisplay", u"", baDisplayHTML, {"LoadHtml <p>start</p>", "StopFinding"}},
+    {"StartMessageNavigate", u"", baNavigate, {"LoadUri https://example.org/start", "StopFinding"}},
+    {"LoginUrlWinsOverStartMessage",
+     u"https://mail.example/login",
+     baDisplayHTML,
+     {"LoadUri https://mail.example/login", "StopFinding"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, StartContentTest, ::testing::ValuesIn(kStarts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Addresses, files and HTML -----------------------------------------------------------------
+
+class ContentTest : public FormTest {
+ protected:
+  void SetUp() override { StartAttached(); }
+  TempFolder folder;
+};
+
+TEST_F(ContentTest, NavigateRecordsTheAddress) {
+  form->DisplayHtml(u"<p>old</p>");
+  form->NavigateTo(u"https://example.org/a");
+  EXPECT_EQ(form->LastDisplayed().Url(), u"https://example.org/a");
+  EXPECT_EQ(form->LastDisplayed().Html(), u"");
+}
+
+TEST_F(ContentTest, NavigateWithEmptyAddressLoadsTheLastOneAndKeepsTheRecord) {
+  form->NavigateTo(u"https://example.org/a");
+  form->NavigateTo(u"");
+  EXPECT_THAT(browsers.calls,
+              ElementsAre("LoadUri https://example.org/a", "LoadUri https://example.org/a"));
+  EXPECT_EQ(form->LastDisplayed().Url(), u"https://example.org/a");
+}
+
+TEST_F(ContentTest, NavigateWithEmptyAddressAfterHtmlLoadsEmptyAddress) {
+  form->DisplayHtml(u"<p>mail</p>");
+  browsers.calls.clear();
+  form->NavigateTo(u"");
+  EXPECT_THAT(browsers.calls, ElementsAre("LoadUri "));
+  EXPECT_EQ(form->LastDisplayed().Html(), u"<p>mail</p>");
+}
+
+TEST_F(ContentTest, LocalPaths) {
+  const std::u16string file = folder.AddFile("mail.html");
+  const std::u16string missing = folder.Path16() + u"/missing.html";
+  form->NavigateTo(file);
+  form->NavigateTo(missing);
+  form->NavigateTo(folder.Path16());
+  form->NavigateTo(u"file:///no/such/file.html");
+  EXPECT_THAT(browsers.calls,
+              ElementsAre("LoadUri file://" + folder.Path() + "/mail.html", "LoadUri about:blank",
+                          "LoadUri about:blank", "LoadUri file:///no/such/file.html"));
+  EXPECT_EQ(form->LastDisplayed().Url(), u"file:///no/such/file.html");
+}
+
+TEST_F(ContentTest, MissingLocalPathIsStillRecorded) {
+  const std::u16string missing = folder.Path16() + u"/missing.html";
+  form->NavigateTo(missing);
+  EXPECT_EQ(form->LastDisplayed().Url(), missing);
+}
+
+TEST_F(ContentTest, DisplayHtmlRecordsTheHtml) {
+  form->NavigateTo(u"https://example.org/a");
+  form->DisplayHtml(u"<p>mail</p>");
+  EXPECT_EQ(form->LastDisplayed().Html(), u"<p>mail</p>");
+  EXPECT_EQ(form->LastDisplayed().Url(), u"");
+}
+
+TEST_F(ContentTest, EmptyHtmlShowsBlankAndLeavesNothingRecorded) {
+  form->NavigateTo(u"https://example.org/a");
+  browsers.calls.clear();
+  form->DisplayHtml(u"");
+  EXPECT_THAT(browsers.calls, ElementsAre("LoadUri about:blank"));
+  EXPECT_EQ(form->LastDisplayed().Url(), u"");
+  EXPECT_EQ(form->LastDisplayed().Html(), u"");
+}
+
+// --- Refresh -----------------------------------------------------------------------------------
+
+TEST_F(ContentTest, RefreshOfHtmlLoadsAPrivateCopy) {
+  form->Config().TempDirectory = folder.Path16();
+  form->DisplayHtml(u"<p>Grüße</p>");
+  browsers.calls.clear();
+  Receive(ActionOf(baRefresh));
+
+  const std::u16string copy = form->LastDisplayed().Url();
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(form->LastDisplayed().Html(), u"");
+  EXPECT_EQ(std::filesystem::path(ToUtf8(copy)).parent_path(), folder.Path());
+  EXPECT_TRUE(copy.ends_with(u".html"));
+  struct stat info {};
+  ASSERT_EQ(stat(ToUtf8(copy).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::ifstream in(ToUtf8(copy), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(bytes,
+            "\xEF\xBB\xBF<p>Gr\xC3\xBC\xC3\x9F"
+            "e</p>");
+  EXPECT_THAT(browsers.calls, ElementsAre("LoadUri file://" + ToUtf8(copy)));
+
+  Receive(ActionOf(baRefresh));
+  EXPECT_THAT(browsers.calls, ElementsAre("LoadUri file://" + ToUtf8(copy), "Reload"))
+      << "the copy is now an address";
+}
+
+TEST_F(ContentTest, RefreshOfHtmlWithoutTempFolderLoadsEmptyAddress) {
+  for (const std::u16string& temp :
+       {std::u16string(), folder.Path16() + u"/missing", folder.AddFile("plain-file")}) {
+    form->Config().TempDirectory = temp;
+    form->DisplayHtml(u"<p>mail</p>");
+    browsers.calls.clear();
+    Receive(ActionOf(baRefresh));
+    EXPECT_THAT(browsers.calls, ElementsAre("LoadUri ")) << ToUtf8(temp);
+    EXPECT_EQ(form->LastDisplayed().Html(), u"<p>mail</p>");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
+      << "nothing written";
+}
+
+// --- Highlight ---------------------------------------------------------------------------------
+
+TEST_F(ContentTest, HighlightFollowsEachLoadUntilChanged) {
+  TWebMailFormAction search = ActionOf(baSearchAndHighlight);
+  search.HighlightText = u"Invoice";
+  Receive(search);
+  timers.Advance(1000);
+  EXPECT_THAT(browsers.calls, IsEmpty()) << "only after the next load";
+
+  form->NavigateTo(u"https://example.org/a");
+  timers.Advance(199);
+  EXPECT_THAT(browsers.calls, ElementsAre("LoadUri https://example.org/a"));
+  timers.Advance(1);
+  form->DisplayHtml(u"<p>mail</p>");
+  timers.Advance(1000);
+  search.HighlightText = u"";
+  Receive(search);
+  form->NavigateTo(u"https://example.org/b");
+  timers.Advance(1000);
+  EXPECT_THAT(browsers.calls,
+              ElementsAre("LoadUri https://example.org/a", "Find Invoice", "LoadHtml <p>mail</p>",
+                          "Find Invoice", "LoadUri https://example.org/b", "StopFinding"));
+}
+
+// --- Page script -------------------------------------------------------------------------------
+
+class PageScriptTest : public ContentTest {
+ protected:
+  static constexpr char16_t kScript[] = u"//match:/account/login\r\nfill();";
+  static constexpr char kRun[] = "ExecuteJavaScript //match:/account/login\r\nfill();";
+
+  void SetUp() override {
+    form->Config().ExecuteScripts = true;
+    form->Config().Script = kScript;
+    ContentTest::SetUp();
+  }
+};
+
+TEST_F(PageScriptTest, RunsOnceAfterEachMatchingLoad) {
+  browsers.browser->FinishLoad(u"https://mail.example/account/login");
+  timers.Advance(199);
+  EXPECT_THAT(browsers.calls, IsEmpty());
+  timers.Advance(1);
+  EXPECT_THAT(browsers.calls, ElementsAre(kRun));
+  timers.Advance(1000);
+  browsers.browser->FinishLoad(u"https://mail.example/account/login?retry=1");
+  timers.Advance(1000);
+  EXPECT_THAT(browsers.calls, ElementsAre(kRun, kRun));
+}
+
+TEST_F(PageScriptTest, SeveralMatchingLoadsWithinTheDelayRunItOnce) {
+  browsers.browser->FinishLoad(u"https://mail.example/account/login");
+  timers.Advance(100);
+  browsers.browser->FinishLoad(u"https://mail.example/account/login#form");
+  timers.Advance(1000);
+  EXPECT_THAT(browsers.calls, ElementsAre(kRun));
+}
+
+TEST_F(PageScriptTest, OtherPagesDoNotRunIt) {
+  browsers.browser->FinishLoad(u"https://mail.example/inbox");
+  browsers.browser->FinishLoad(u"https://mail.example/Account/Login");
+  timers.Advance(1000);
+  EXPECT_THAT(browsers.calls, IsEmpty());
+}
+
+TEST_F(PageScriptTest, NeedsExecuteScripts) {
+  form->Config().ExecuteScripts = false;
+  browsers.browser->FinishLoad(u"https://mail.example/account/login");
+  timers.Advance(1000);
+  EXPECT_THAT(browsers.calls, IsEmpty());
+}
+
+}  // namespace
+}  // namespace lira

@@ -1,0 +1,129 @@
+#include "form_fakes.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "textutil/encoding.h"
+
+namespace lira {
+
+std::u16string FakeWindowSystem::WindowClassName(WindowHandle window) const {
+  if (!IsWindow(window)) return u"";
+  const auto found = classNames.find(window);
+  return found == classNames.end() ? u"" : found->second;
+}
+
+bool FakeWindowSystem::PostMessage(WindowHandle window, std::uint32_t msg, std::uint32_t wParam,
+                                   std::uint32_t lParam) {
+  posted.push_back({window, msg, wParam, lParam});
+  return IsWindow(window) || window == form;
+}
+
+void FakeWindowSystem::AddWindow(WindowHandle window, std::u16string className) {
+  existing.insert(window);
+  classNames[window] = std::move(className);
+}
+
+std::vector<PostedMessage> FakeWindowSystem::PostedTo(WindowHandle window) const {
+  std::vector<PostedMessage> result;
+  std::ranges::copy_if(posted, std::back_inserter(result),
+                       [window](const PostedMessage& m) { return m.window == window; });
+  return result;
+}
+
+void FakeBrowserEngine::LoadUri(const std::u16string& uri) {
+  calls_.push_back("LoadUri " + ToUtf8(uri));
+}
+
+void FakeBrowserEngine::LoadHtml(const std::u16string& html) {
+  calls_.push_back("LoadHtml " + ToUtf8(html));
+}
+
+void FakeBrowserEngine::SetZoomLevel(double level) {
+  std::ostringstream line;
+  line << "SetZoomLevel " << level;
+  calls_.push_back(line.str());
+}
+
+void FakeBrowserEngine::Find(const std::u16string& text) {
+  calls_.push_back("Find " + ToUtf8(text));
+}
+
+void FakeBrowserEngine::ExecuteJavaScript(const std::u16string& script) {
+  calls_.push_back("ExecuteJavaScript " + ToUtf8(script));
+}
+
+void FakeBrowserEngine::SetPageScriptsEnabled(bool enabled) {
+  calls_.push_back(enabled ? "SetPageScriptsEnabled on" : "SetPageScriptsEnabled off");
+}
+
+void FakeBrowserEngine::SendProcessMessage(const std::string& name, const UserMessageArgs& args) {
+  calls_.push_back("SendProcessMessage " + name + " " + std::to_string(IntAt(args, 0)));
+}
+
+void FakeBrowserEngine::FinishLoad(const std::u16string& uri) {
+  mainFrameUri = uri;
+  if (onMainFrameLoadEnd) onMainFrameLoadEnd();
+}
+
+std::unique_ptr<IBrowserEngine> FakeBrowserFactory::CreateBrowser(bool pageScripts,
+                                                                  IBrowserEvents& browserEvents,
+                                                                  INavigationGuard&) {
+  ++attempts;
+  if (failCreation) return nullptr;
+  pageScriptsAsked = pageScripts;
+  events = &browserEvents;
+  auto created = std::make_unique<FakeBrowserEngine>(calls);
+  browser = created.get();
+  return created;
+}
+
+class FakeTimerFactory::Timer : public TFormTimer {
+ public:
+  Timer(FakeTimerFactory& factory, int interval) : factory_(factory), interval_(interval) {
+    factory_.timers_.push_back(this);
+  }
+  ~Timer() override { std::erase(factory_.timers_, this); }
+
+  void Start() override {
+    enabled_ = true;
+    due_ = factory_.now_ + interval_;
+  }
+  void Stop() override { enabled_ = false; }
+  bool Enabled() const override { return enabled_; }
+  int Interval() const override { return interval_; }
+
+  long Due() const { return due_; }
+  void Fire() {
+    due_ += interval_;
+    if (OnTimer) OnTimer();
+  }
+
+ private:
+  FakeTimerFactory& factory_;
+  int interval_;
+  bool enabled_ = false;
+  long due_ = 0;
+};
+
+std::unique_ptr<TFormTimer> FakeTimerFactory::Create(int intervalMs) {
+  return std::make_unique<Timer>(*this, intervalMs);
+}
+
+void FakeTimerFactory::Advance(int ms) {
+  const long until = now_ + ms;
+  for (;;) {
+    Timer* next = nullptr;
+    for (Timer* timer : timers_) {
+      if (timer->Enabled() && timer->Due() <= until && (!next || timer->Due() < next->Due())) {
+        next = timer;
+      }
+    }
+    if (!next) break;
+    now_ = next->Due();
+    next->Fire();
+  }
+  now_ = until;
+}
+
+}  // namespace lira

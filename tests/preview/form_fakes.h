@@ -1,0 +1,138 @@
+// Stand-ins for the window system, the browser, the form's timers and the watch threads, so that
+// the preview window's decisions run without a display.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "preview/browser_factory.h"
+#include "preview/form_timer.h"
+#include "preview/preview_window_system.h"
+#include "preview/watchdogs.h"
+
+namespace lira {
+
+struct PostedMessage {
+  WindowHandle window;
+  std::uint32_t msg;
+  std::uint32_t wParam;
+  std::uint32_t lParam;
+};
+
+class FakeWindowSystem : public IPreviewWindowSystem {
+ public:
+  WindowHandle FormHandle() const override { return form; }
+  void SetParentWindow(WindowHandle parent) override { parents.push_back(parent); }
+  void ShowForm() override { shown = true; }
+  void SetCaption(const std::u16string& text) override { caption = text; }
+  void QuitLoop() override { quit = true; }
+  bool IsWindow(WindowHandle window) const override { return existing.contains(window); }
+  std::u16string WindowClassName(WindowHandle window) const override;
+  bool PostMessage(WindowHandle window, std::uint32_t msg, std::uint32_t wParam,
+                   std::uint32_t lParam) override;
+
+  // A window of the client that exists and has the class name `className`.
+  void AddWindow(WindowHandle window, std::u16string className = u"TWebMailContentForm");
+  void RemoveWindow(WindowHandle window) { existing.erase(window); }
+  std::vector<PostedMessage> PostedTo(WindowHandle window) const;
+
+  WindowHandle form = 0x7E000001;
+  std::set<WindowHandle> existing;
+  std::map<WindowHandle, std::u16string> classNames;
+  std::vector<PostedMessage> posted;
+  std::vector<WindowHandle> parents;
+  std::u16string caption;
+  bool shown = false;
+  bool quit = false;
+};
+
+// Records every operation as one line: its name and, where it has one, its argument in UTF-8.
+class FakeBrowserEngine : public IBrowserEngine {
+ public:
+  explicit FakeBrowserEngine(std::vector<std::string>& calls) : calls_(calls) {}
+
+  void LoadUri(const std::u16string& uri) override;
+  void LoadHtml(const std::u16string& html) override;
+  bool CanGoBack() const override { return canGoBack; }
+  void GoBack() override { calls_.push_back("GoBack"); }
+  bool CanGoForward() const override { return canGoForward; }
+  void GoForward() override { calls_.push_back("GoForward"); }
+  void Reload() override { calls_.push_back("Reload"); }
+  void StopLoad() override { calls_.push_back("StopLoad"); }
+  void SetZoomLevel(double level) override;
+  void Find(const std::u16string& text) override;
+  void StopFinding() override { calls_.push_back("StopFinding"); }
+  void ExecuteJavaScript(const std::u16string& script) override;
+  std::u16string MainFrameUri() const override { return mainFrameUri; }
+  void SetPageScriptsEnabled(bool enabled) override;
+  // Records the name and the first argument (the purpose of a selection request).
+  // Records the name and argument 0 (a selection request's purpose).
+  void SendProcessMessage(const std::string& name, const UserMessageArgs& args) override;
+  void SetMessageHandler(MessageHandler handler) override { onMessage = std::move(handler); }
+  void SetMainFrameLoadFinishedHandler(LoadFinishedHandler handler) override {
+    onMainFrameLoadEnd = std::move(handler);
+  }
+
+  // The main frame finished loading `uri`.
+  void FinishLoad(const std::u16string& uri);
+
+  bool canGoBack = false;
+  bool canGoForward = false;
+  std::u16string mainFrameUri = u"about:blank";
+  MessageHandler onMessage;
+  LoadFinishedHandler onMainFrameLoadEnd;
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+class FakeBrowserFactory : public IBrowserFactory {
+ public:
+  std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts, IBrowserEvents& events,
+                                                INavigationGuard& guard) override;
+
+  bool failCreation = false;
+  int attempts = 0;
+  bool pageScriptsAsked = true;
+  IBrowserEvents* events = nullptr;
+  FakeBrowserEngine* browser = nullptr;  // the last one created, owned by the form
+  std::vector<std::string> calls;        // of every browser created
+};
+
+// Timers on a clock that only the test moves.
+class FakeTimerFactory : public TFormTimerFactory {
+ public:
+  std::unique_ptr<TFormTimer> Create(int intervalMs) override;
+
+  // Moves the clock on by `ms`, firing each timer whenever it falls due, in time order.
+  void Advance(int ms);
+
+ private:
+  class Timer;
+  friend class Timer;
+
+  long now_ = 0;
+  std::vector<Timer*> timers_;
+};
+
+struct WatchLog {
+  std::vector<WindowHandle> forms;
+  std::vector<WindowHandle> parents;
+  bool stopped = false;
+};
+
+class FakeWatchdogs : public IWatchdogs {
+ public:
+  explicit FakeWatchdogs(WatchLog& log) : log_(log) {}
+  void WatchForm(WindowHandle form) override { log_.forms.push_back(form); }
+  void WatchParent(WindowHandle parent) override { log_.parents.push_back(parent); }
+  void Stop() override { log_.stopped = true; }
+
+ private:
+  WatchLog& log_;
+};
+
+}  // namespace lira

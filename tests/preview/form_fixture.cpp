@@ -1,0 +1,111 @@
+#include "form_fixture.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "parentlink/ipc_message.h"
+#include "parentlink/message_document.h"
+#include "platform/local_file.h"
+#include "textutil/encoding.h"
+
+namespace lira {
+
+FormTest::FormTest() {
+  TWebMailFormServices services;
+  services.windows = &windows;
+  services.browsers = &browsers;
+  services.timers = &timers;
+  services.dispatcher = &dispatcher;
+  services.watchdogs = std::make_unique<FakeWatchdogs>(watches);
+  services.terminate = [this] { ++terminations; };
+  services.fileExists = [](const std::u16string& path) { return FileExists(path); };
+  services.contextMenu = nullptr;  // the menu lives on the real engine's view
+  form = std::make_unique<TWebMailForm>(std::move(services));
+}
+
+FormTest::~FormTest() {
+  form.reset();
+  TakeReports();  // closes the blocks nobody read
+}
+
+void FormTest::StartAttached() {
+  windows.AddWindow(kParent, u"ClientPanel");
+  windows.AddWindow(kReportWindow);
+  form->Config().ParentWindow = kParent;
+  form->Config().IPCHandle = kReportWindow;
+  form->FormHandleCreated();
+  form->AttachToParent();
+  form->FormShow();
+}
+
+std::u16string FormTest::Document(const TWebMailFormAction& action,
+                                  const TWebMailConfigItem* config) {
+  const auto text = WriteMessageDocument(action, config);
+  EXPECT_TRUE(text.has_value());
+  return text.value_or(u"");
+}
+
+void FormTest::Receive(const TWebMailFormAction& action, const TWebMailConfigItem* config) {
+  form->ProcessActionXml(Document(action, config), true, true);
+}
+
+std::vector<TWebMailFormAction> FormTest::TakeReports() {
+  std::vector<TWebMailFormAction> reports;
+  const std::vector<PostedMessage> posted = windows.PostedTo(kReportWindow);
+  for (; reportsRead_ < posted.size(); ++reportsRead_) {
+    const PostedMessage& message = posted[reportsRead_];
+    if (message.msg != CM_IPC_MESSAGE || message.wParam != IPC_TAG_ACTION) continue;
+    std::uint32_t mappingHandle = 0;
+    std::u16string text;
+    {
+      TIPCReceiveMessage block(static_cast<std::int32_t>(message.lParam));
+      text = block.Text;
+      mappingHandle = block.MappingHandle;
+    }
+    // Our fake form window gets no release notice: hand it over ourselves.
+    TIPCSendMessage::ReleaseMapping(mappingHandle);
+    TWebMailFormAction report;
+    EXPECT_TRUE(LoadMessageDocument(text, report, nullptr).ok) << "unreadable report";
+    reports.push_back(report);
+  }
+  return reports;
+}
+
+TWebMailFormAction ActionOf(TWebMailBrowserAction code) {
+  TWebMailFormAction action;
+  action.DoAction = code;
+  return action;
+}
+
+std::string NameOf(TWebMailBrowserAction code) {
+  return ToUtf8(std::u16string(EnumNames(code)[static_cast<std::size_t>(code)]));
+}
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lira-form-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code error;
+  std::filesystem::remove_all(path_, error);
+}
+
+std::u16string TempFolder::Path16() const { return FromUtf8(path_); }
+
+std::u16string TempFolder::AddFile(const std::string& name, const std::string& content) {
+  const std::string path = path_ + "/" + name;
+  std::ofstream(path, std::ios::binary) << content;
+  return FromUtf8(path);
+}
+
+std::u16string TempFolder::AddFolder(const std::string& name) {
+  const std::string path = path_ + "/" + name;
+  std::filesystem::create_directory(path);
+  return FromUtf8(path);
+}
+
+}  // namespace lira

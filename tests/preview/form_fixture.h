@@ -1,0 +1,67 @@
+// A preview window on the fakes, with the client's two windows and the reports it sent.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "form_fakes.h"
+#include "platform/message_dispatcher.h"
+#include "preview/web_mail_form.h"
+
+namespace lira {
+
+class FormTest : public ::testing::Test {
+ protected:
+  static constexpr WindowHandle kParent = 0x00A00001;
+  static constexpr WindowHandle kReportWindow = 0x00A00002;
+
+  FormTest();
+  ~FormTest() override;
+
+  // The entry's way: configuration with both client windows, attached, shown (browser created).
+  void StartAttached();
+  // The client's message document for `action` (with `config` as its ConfigItem).
+  static std::u16string Document(const TWebMailFormAction& action,
+                                 const TWebMailConfigItem* config = nullptr);
+  // A message from the client, handled as CM_IPC_MESSAGE does after reading its block.
+  void Receive(const TWebMailFormAction& action, const TWebMailConfigItem* config = nullptr);
+  // The reports posted to the report window since the last call, read back from their blocks.
+  std::vector<TWebMailFormAction> TakeReports();
+
+  FakeWindowSystem windows;
+  FakeBrowserFactory browsers;
+  FakeTimerFactory timers;
+  MessageDispatcher dispatcher{nullptr};
+  WatchLog watches;
+  int terminations = 0;
+  std::unique_ptr<TWebMailForm> form;
+
+ private:
+  std::size_t reportsRead_ = 0;
+};
+
+TWebMailFormAction ActionOf(TWebMailBrowserAction code);
+std::string NameOf(TWebMailBrowserAction code);
+
+// A private folder for the test's files, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::u16string Path16() const;
+  // Creates a file `name` in the folder holding `content`; its full path.
+  std::u16string AddFile(const std::string& name, const std::string& content = "x");
+  std::u16string AddFolder(const std::string& name);
+
+ private:
+  std::string path_;
+};
+
+}  // namespace lira
