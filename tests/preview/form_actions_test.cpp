@@ -319,7 +319,8 @@ TEST_F(FormTest, ReportsRepeatTheHiddenHandleAndTheLastStatusText) {
   StartAttached();
   browsers.events->OnStatusMessage(u"https://example.org/link");
   browsers.events->OnStatusMessage(u"");
-  form->ReportSelectedText(u"selected");
+  Receive(ActionOf(baGetSelectedHtml));
+  browsers.browser->onMessage("Msg_VisitDomRet", {std::int32_t{2}, std::u16string(u"selected")});
   const auto reports = TakeReports();
   ASSERT_EQ(reports.size(), 4u);
   EXPECT_EQ(reports[0].DoAction, baResetHandle);
