@@ -60,6 +60,10 @@ std::vector<std::string> UrisOf(GtkSelectionData* data) {
 
 GtkPreviewWindow::GtkPreviewWindow(MessageDispatcher& dispatcher, WebKitWebContext* context)
     : dispatcher_(dispatcher), context_(context), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
+  // When the client destroys its window, ours goes with it, and GDK, WebKit or the accessibility
+  // bridge may still make requests on it before GDK learns of it. GDK ends the process on an
+  // error outside its traps, so one trap stays open for the window's whole life.
+  gdk_x11_display_error_trap_push(Gdk());
   GtkWindow* window = GTK_WINDOW(window_);
   gtk_window_set_title(window, kDesignCaption);
   gtk_window_set_default_size(window, kDesignWidth, kDesignHeight);
@@ -90,6 +94,7 @@ GtkPreviewWindow::~GtkPreviewWindow() {
   }
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(window_);
+  gdk_x11_display_error_trap_pop_ignored(Gdk());
 }
 
 bool GtkPreviewWindow::Destroyed() const {

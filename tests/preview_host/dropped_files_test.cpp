@@ -11,6 +11,8 @@ struct DropCase {
   std::vector<std::u16string> paths;
 };
 
+void PrintTo(const DropCase& drop, std::ostream* out) { *out << drop.name; }
+
 class DroppedFiles : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(DroppedFiles, KeepsLocalFilesOnly) {

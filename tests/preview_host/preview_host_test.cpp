@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "client/preview_client.h"
+#include "platform/tick_clock.h"
 #include "platform/window_calls.h"
 #include "platform/x_connection.h"
 
@@ -36,12 +39,19 @@ struct Geometry {
   bool operator==(const Geometry&) const = default;
 };
 
-std::vector<std::string> LeftOverBlocks() {
+constexpr char kBlockPrefix[] = "CM_IPC_FILEMAPPING_MAPPING_";
+
+// Blocks of processes started since `since`: every sender counts its identifiers on from its
+// start's tick count, so blocks that other programs left behind earlier do not count.
+std::vector<std::string> LeftOverBlocks(std::uint32_t since) {
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("CM_IPC_FILEMAPPING_MAPPING_", 0) == 0) names.push_back(name);
+    if (name.rfind(kBlockPrefix, 0) != 0) continue;
+    const auto id = static_cast<std::uint32_t>(
+        std::strtoll(name.c_str() + std::strlen(kBlockPrefix), nullptr, 10));
+    if (TicksSince(since, id) <= TicksSince(since, GetTickCount())) names.push_back(name);
   }
   return names;
 }
@@ -56,8 +66,8 @@ class PreviewHost : public ::testing::Test {
 
   void TearDown() override {
     client_.Process().Kill();
-    EXPECT_TRUE(WaitFor([] { return LeftOverBlocks().empty(); }, 10s))
-        << "shared-memory block left: " << LeftOverBlocks().front();
+    EXPECT_TRUE(WaitFor([this] { return LeftOverBlocks(started_).empty(); }, 10s))
+        << "shared-memory block left: " << LeftOverBlocks(started_).front();
   }
 
   Window NewParent(unsigned width, unsigned height) {
@@ -186,13 +196,14 @@ class PreviewHost : public ::testing::Test {
   TPreviewClient client_{dispatcher_};
   Window parent_ = 0;
   std::vector<TWebMailFormAction> reports_;
+  const std::uint32_t started_ = GetTickCount() - 5000;
 };
 
 TEST_F(PreviewHost, StartMessagePlacesThePreviewIntoTheClientsWindow) {
   ASSERT_TRUE(StartWithMessage(ShowHtml(u"<p>Hello</p>")));
   ASSERT_TRUE(WaitForHandleReport());
   // The start block was read and released.
-  EXPECT_TRUE(WaitFor([] { return LeftOverBlocks().empty(); }, 10s));
+  EXPECT_TRUE(WaitFor([this] { return LeftOverBlocks(started_).empty(); }, 10s));
 
   const Window form = WaitUntilFilling(parent_, 600, 400);
   ASSERT_NE(form, 0u);
@@ -301,6 +312,8 @@ struct EarlyEnd {
   const char* name;
   std::vector<std::string> args;  // "$PARENT" stands for the client's window
 };
+
+void PrintTo(const EarlyEnd& end, std::ostream* out) { *out << end.name; }
 
 class PreviewHostEarlyEnd : public PreviewHost, public ::testing::WithParamInterface<EarlyEnd> {};
 
