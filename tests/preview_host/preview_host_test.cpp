@@ -8,16 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "client/preview_client.h"
-#include "platform/tick_clock.h"
 #include "platform/window_calls.h"
 #include "platform/x_connection.h"
 
@@ -40,18 +38,28 @@ struct Geometry {
 };
 
 constexpr char kBlockPrefix[] = "CM_IPC_FILEMAPPING_MAPPING_";
+// The X server hands each connection its own range of window ids.
+constexpr std::uint32_t kConnectionIdMask = 0x1FFFFF;
 
-// Blocks of processes started since `since`: every sender counts its identifiers on from its
-// start's tick count, so blocks that other programs left behind earlier do not count.
-std::vector<std::string> LeftOverBlocks(std::uint32_t since) {
+// The blocks written since `since` whose release notice goes to one of `notifyWindows` or to any
+// window of the connection that created `previewWindow`; blocks of other programs on the machine
+// do not count.
+std::vector<std::string> LeftOverBlocks(std::filesystem::file_time_type since,
+                                        const std::vector<std::uint32_t>& notifyWindows,
+                                        std::uint32_t previewWindow) {
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind(kBlockPrefix, 0) != 0) continue;
-    const auto id = static_cast<std::uint32_t>(
-        std::strtoll(name.c_str() + std::strlen(kBlockPrefix), nullptr, 10));
-    if (TicksSince(since, id) <= TicksSince(since, GetTickCount())) names.push_back(name);
+    if (name.rfind(kBlockPrefix, 0) != 0 || entry.last_write_time(error) < since) continue;
+    std::uint32_t notify = 0;
+    std::ifstream block(entry.path(), std::ios::binary);
+    if (!block.read(reinterpret_cast<char*>(&notify), sizeof notify)) continue;
+    const bool ours =
+        std::find(notifyWindows.begin(), notifyWindows.end(), notify) != notifyWindows.end() ||
+        (previewWindow != 0 &&
+         (notify & ~kConnectionIdMask) == (previewWindow & ~kConnectionIdMask));
+    if (ours) names.push_back(name);
   }
   return names;
 }
@@ -61,13 +69,21 @@ class PreviewHost : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(display_, nullptr) << "needs $DISPLAY";
     parent_ = NewParent(600, 400);
-    client_.OnReport = [this](const TWebMailFormAction& report) { reports_.push_back(report); };
+    client_.OnReport = [this](const TWebMailFormAction& report) {
+      reports_.push_back(report);
+      if (client_.PreviewWindow() != 0) previewWindow_ = client_.PreviewWindow();
+    };
+  }
+
+  std::vector<std::string> OurBlocks() const {
+    return LeftOverBlocks(started_, {static_cast<std::uint32_t>(client_.ReportWindow())},
+                          previewWindow_);
   }
 
   void TearDown() override {
     client_.Process().Kill();
-    EXPECT_TRUE(WaitFor([this] { return LeftOverBlocks(started_).empty(); }, 10s))
-        << "shared-memory block left: " << LeftOverBlocks(started_).front();
+    EXPECT_TRUE(WaitFor([this] { return OurBlocks().empty(); }, 10s))
+        << "shared-memory block left: " << OurBlocks().front();
   }
 
   Window NewParent(unsigned width, unsigned height) {
@@ -196,14 +212,16 @@ class PreviewHost : public ::testing::Test {
   TPreviewClient client_{dispatcher_};
   Window parent_ = 0;
   std::vector<TWebMailFormAction> reports_;
-  const std::uint32_t started_ = GetTickCount() - 5000;
+  std::uint32_t previewWindow_ = 0;
+  const std::filesystem::file_time_type started_ =
+      std::filesystem::file_time_type::clock::now() - 1s;
 };
 
 TEST_F(PreviewHost, StartMessagePlacesThePreviewIntoTheClientsWindow) {
   ASSERT_TRUE(StartWithMessage(ShowHtml(u"<p>Hello</p>")));
   ASSERT_TRUE(WaitForHandleReport());
   // The start block was read and released.
-  EXPECT_TRUE(WaitFor([this] { return LeftOverBlocks(started_).empty(); }, 10s));
+  EXPECT_TRUE(WaitFor([this] { return OurBlocks().empty(); }, 10s));
 
   const Window form = WaitUntilFilling(parent_, 600, 400);
   ASSERT_NE(form, 0u);
