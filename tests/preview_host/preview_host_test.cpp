@@ -38,15 +38,10 @@ struct Geometry {
 };
 
 constexpr char kBlockPrefix[] = "CM_IPC_FILEMAPPING_MAPPING_";
-// The X server hands each connection its own range of window ids.
-constexpr std::uint32_t kConnectionIdMask = 0x1FFFFF;
-
-// The blocks written since `since` whose release notice goes to one of `notifyWindows` or to any
-// window of the connection that created `previewWindow`; blocks of other programs on the machine
-// do not count.
+// The blocks written since `since` whose release notice goes to one of `notifyWindows`; blocks of
+// other programs on the machine do not count.
 std::vector<std::string> LeftOverBlocks(std::filesystem::file_time_type since,
-                                        const std::vector<std::uint32_t>& notifyWindows,
-                                        std::uint32_t previewWindow) {
+                                        const std::vector<std::uint32_t>& notifyWindows) {
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
@@ -55,11 +50,9 @@ std::vector<std::string> LeftOverBlocks(std::filesystem::file_time_type since,
     std::uint32_t notify = 0;
     std::ifstream block(entry.path(), std::ios::binary);
     if (!block.read(reinterpret_cast<char*>(&notify), sizeof notify)) continue;
-    const bool ours =
-        std::find(notifyWindows.begin(), notifyWindows.end(), notify) != notifyWindows.end() ||
-        (previewWindow != 0 &&
-         (notify & ~kConnectionIdMask) == (previewWindow & ~kConnectionIdMask));
-    if (ours) names.push_back(name);
+    if (std::find(notifyWindows.begin(), notifyWindows.end(), notify) != notifyWindows.end()) {
+      names.push_back(name);
+    }
   }
   return names;
 }
@@ -69,15 +62,14 @@ class PreviewHost : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(display_, nullptr) << "needs $DISPLAY";
     parent_ = NewParent(600, 400);
-    client_.OnReport = [this](const TWebMailFormAction& report) {
-      reports_.push_back(report);
-      if (client_.PreviewWindow() != 0) previewWindow_ = client_.PreviewWindow();
-    };
+    client_.OnReport = [this](const TWebMailFormAction& report) { reports_.push_back(report); };
   }
 
+  // Blocks of the client and of the preview (whose reports' notify window is its form window).
   std::vector<std::string> OurBlocks() const {
-    return LeftOverBlocks(started_, {static_cast<std::uint32_t>(client_.ReportWindow())},
-                          previewWindow_);
+    std::vector<std::uint32_t> windows = forms_;
+    windows.push_back(static_cast<std::uint32_t>(client_.ReportWindow()));
+    return LeftOverBlocks(started_, windows);
   }
 
   void TearDown() override {
@@ -160,6 +152,9 @@ class PreviewHost : public ::testing::Test {
     WaitFor(
         [&] {
           child = ShownChild(parent);
+          if (child != 0 && std::find(forms_.begin(), forms_.end(), child) == forms_.end()) {
+            forms_.push_back(static_cast<std::uint32_t>(child));
+          }
           return child != 0 && GeometryOf(child) == Geometry{0, 0, width, height};
         },
         kStartTimeout);
@@ -212,7 +207,7 @@ class PreviewHost : public ::testing::Test {
   TPreviewClient client_{dispatcher_};
   Window parent_ = 0;
   std::vector<TWebMailFormAction> reports_;
-  std::uint32_t previewWindow_ = 0;
+  std::vector<std::uint32_t> forms_;  // the preview's form windows seen
   const std::filesystem::file_time_type started_ =
       std::filesystem::file_time_type::clock::now() - 1s;
 };
