@@ -8,13 +8,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "temp_tree.h"
 
 extern char** environ;
 
@@ -54,34 +54,12 @@ std::vector<InstalledFile> Installation(std::mt19937& random) {
   return files;
 }
 
-class Tree {
- public:
-  Tree() {
-    std::string pattern = (fs::temp_directory_path() / "lira-crash-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-  }
-  Tree(const Tree&) = delete;
-  Tree& operator=(const Tree&) = delete;
-  ~Tree() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  fs::path Path(const std::string& relative) const { return root_ / relative; }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories(Path(relative).parent_path());
-    std::ofstream(Path(relative), std::ios::binary) << bytes;
-  }
-  std::optional<std::string> Read(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+using Tree = lira::test::TempTree;
 
- private:
-  fs::path root_;
-};
+std::optional<std::string> Content(const Tree& tree, const std::string& relative) {
+  if (!tree.Exists(relative)) return std::nullopt;
+  return tree.Read(relative);
+}
 
 // The installation and the update as lirapatch finds them: a snapshot with Windows separators.
 void Prepare(const Tree& tree, const std::vector<InstalledFile>& files) {
@@ -151,7 +129,7 @@ class Driver {
 int CheckFiles(const Tree& tree, const std::vector<InstalledFile>& files, int run) {
   int newer = 0;
   for (const auto& file : files) {
-    const auto now = tree.Read("inst/" + file.relative);
+    const auto now = Content(tree, "inst/" + file.relative);
     if (now == file.newer) {
       ++newer;
     } else if (now != file.older) {
@@ -196,8 +174,8 @@ TEST(KillDuringReplaceTest, EveryFileIsOldOrNewAfterAKillAtAnyMoment) {
   std::mt19937 random(static_cast<unsigned>(EnvOr("LIRA_CRASH_SEED", 20261216)));
   const auto files = Installation(random);
   const int count = static_cast<int>(files.size());
-  int killed = 0, finished = 0, partlyNew = 0, leftovers = 0;
-  for (int run = 1; run <= runs; ++run) {
+  int done = 0, killed = 0, finished = 0, partlyNew = 0, leftovers = 0;
+  for (int run = 1; run <= runs; ++run, ++done) {
     Tree tree;
     Prepare(tree, files);
     // Kill while a chosen file is being copied, a random moment after it began.
@@ -216,12 +194,12 @@ TEST(KillDuringReplaceTest, EveryFileIsOldOrNewAfterAKillAtAnyMoment) {
     leftovers += HiddenLeftovers(tree);
     if (HasFailure()) break;
   }
-  std::cout << "runs " << runs << ", killed " << killed << ", finished before the kill " << finished
+  std::cout << "runs " << done << ", killed " << killed << ", finished before the kill " << finished
             << ", runs left with old and new files side by side " << partlyNew
             << ", hidden temporary files left behind " << leftovers << "\n";
   RecordProperty("killed", killed);
   RecordProperty("partly_new", partlyNew);
-  EXPECT_GT(killed, runs / 2) << "the kills should mostly land during the replacement";
+  EXPECT_GT(killed, done / 2) << "the kills should mostly land during the replacement";
 }
 
 }  // namespace
