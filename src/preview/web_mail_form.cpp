@@ -73,6 +73,7 @@ void TWebMailForm::CreateBrowser() {
   const bool pageScripts = FConfig.ViewMode != TWebMailViewMode::vmPreview;
   browser_ = services_.browsers->CreateBrowser(pageScripts, *this, *this);
   if (!browser_) return;
+  AttachContextMenu();
   browser_->SetMainFrameLoadFinishedHandler([this] { OnMainFrameLoadEnd(); });
   browser_->SetMessageHandler([this](const std::string& name, const UserMessageArgs& args) {
     selectionAnswers_.OnMessage(name, args);

@@ -10,14 +10,17 @@
 #include "parentlink/webmail_config.h"
 #include "platform/handled_object.h"
 #include "preview/browser_factory.h"
+#include "preview/context_menu_commands.h"
 #include "preview/form_timer.h"
 #include "preview/last_content.h"
 #include "preview/navigation_guard.h"
+#include "preview/page_commands.h"
 #include "preview/preview_window_system.h"
 #include "preview/selection_answer.h"
 #include "preview/selection_request.h"
 #include "preview/translation.h"
 #include "preview/watchdogs.h"
+#include "preview/webkit_context_menu.h"
 
 namespace lira {
 
@@ -34,13 +37,18 @@ struct TWebMailFormServices {
   std::function<void()> terminate;
   // Whether a local file exists (to show "about:blank" instead of an error page).
   std::function<bool(const std::u16string& path)> fileExists;
+  // Puts the preview's context menu on the browser just created in the form window.
+  std::function<std::unique_ptr<PageCommands>(WindowHandle form, IBrowserEngine& browser,
+                                              ContextMenuActions& actions)>
+      contextMenu = AttachWebKitContextMenu;
 };
 
 class TWebMailForm : public IBrowserEvents,
                      public RendererChannel,
                      public TranslationHost,
                      public SelectionAnswerHost,
-                     public INavigationGuard {
+                     public INavigationGuard,
+                     public ContextMenuActions {
  public:
   explicit TWebMailForm(TWebMailFormServices services);
   ~TWebMailForm() override;
@@ -83,6 +91,12 @@ class TWebMailForm : public IBrowserEvents,
   void SendCallback(const std::u16string& action, const std::u16string& params) override;
   void ShowFileInExplorer(const std::u16string& path) override;
   void ShellOpenFile(const std::u16string& path) override;
+  // ContextMenuActions
+  void EngineCopy() override;
+  void EngineViewSource() override;
+  void CopyLinkToClipboard(const std::u16string& linkUrl) override;
+  void SaveResourceAs(const std::u16string& sourceUrl) override;
+  void TranslateText(const std::u16string& selectionText) override;
 
   WindowHandle HiddenHandle() const { return hidden_.Handle(); }
   bool BrowserInitialised() const { return browser_ != nullptr && !closing_; }
@@ -106,6 +120,7 @@ class TWebMailForm : public IBrowserEvents,
   void SaveHtmlToTempFile();
   void SetRetrDumpWnd(WindowHandle window);
   void OnMainFrameLoadEnd();
+  void AttachContextMenu();
 
   void CreateBrowserTick();
   void ExitWatchTick();
@@ -129,6 +144,7 @@ class TWebMailForm : public IBrowserEvents,
   WindowHandle FRetrDumpWnd = 0;
 
   std::unique_ptr<IBrowserEngine> browser_;
+  std::unique_ptr<PageCommands> pageCommands_;  // before the browser goes, its menu goes
   bool closing_ = false;
   Translator translator_{*this, *this};
   SelectionAnswerHandler selectionAnswers_{*this, translator_};

@@ -1,0 +1,79 @@
+#include "image_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace lira::test {
+
+ImageServer::ImageServer(std::string image) : image_(std::move(image)) {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      listen(listener_, 16) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw std::runtime_error("no test server");
+  }
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+ImageServer::~ImageServer() {
+  stopping_ = true;
+  thread_.join();
+  close(listener_);
+}
+
+void ImageServer::Serve() {
+  while (!stopping_) {
+    pollfd waiting{listener_, POLLIN, 0};
+    if (poll(&waiting, 1, 100) <= 0) continue;
+    const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    Answer(client);
+    close(client);
+  }
+}
+
+void ImageServer::Answer(int client) {
+  std::string request;
+  char buffer[4096];
+  while (request.find("\r\n\r\n") == std::string::npos) {
+    pollfd waiting{client, POLLIN, 0};
+    if (poll(&waiting, 1, 5000) <= 0) return;
+    const ssize_t got = read(client, buffer, sizeof buffer);
+    if (got <= 0) return;
+    request.append(buffer, static_cast<std::size_t>(got));
+  }
+  const std::size_t start = request.find(' ') + 1;
+  const std::string path = request.substr(start, request.find(' ', start) - start);
+  const std::string response = ResponseFor(path);
+  std::size_t sent = 0;
+  while (sent < response.size()) {
+    const ssize_t wrote = write(client, response.data() + sent, response.size() - sent);
+    if (wrote <= 0) return;
+    sent += static_cast<std::size_t>(wrote);
+  }
+}
+
+std::string ImageServer::ResponseFor(const std::string& path) {
+  bool found = path.rfind("/img/", 0) == 0;
+  if (path.rfind("/once/", 0) == 0) {
+    const std::lock_guard lock(mutex_);
+    found = served_.insert(path).second;
+  }
+  const std::string body = found ? image_ : "gone";
+  return std::string(found ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                           : "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n") +
+         "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+}  // namespace lira::test
