@@ -175,7 +175,8 @@ TEST(KillDuringReplaceTest, EveryFileIsOldOrNewAfterAKillAtAnyMoment) {
   const auto files = Installation(random);
   const int count = static_cast<int>(files.size());
   int done = 0, killed = 0, finished = 0, partlyNew = 0, leftovers = 0;
-  for (int run = 1; run <= runs; ++run, ++done) {
+  for (int run = 1; run <= runs; ++run) {
+    ++done;
     Tree tree;
     Prepare(tree, files);
     // Kill while a chosen file is being copied, a random moment after it began.
