@@ -240,6 +240,11 @@ TEST_F(PreviewMenu, TranslationTakesTheSelectedWord) {
             (Lines{"113 Copy", "26503 Translaction...", "-", "132 View Source..."}));
   ASSERT_TRUE(Pick(2));
   EXPECT_EQ(TranslationOpened(), std::string(kTranslationPrefix) + "Hello");
+
+  // "Copy" is the engine's own copy of the selection.
+  ASSERT_FALSE(OpenMenuAt(kWordX, kWordY).empty());
+  ASSERT_TRUE(Pick(1));
+  EXPECT_TRUE(WaitFor([&] { return input_.ClipboardText() == "Hello"; }));
 }
 
 TEST_F(PreviewMenu, CopyLinkPutsTheAddressOnTheClipboard) {
@@ -251,10 +256,11 @@ TEST_F(PreviewMenu, CopyLinkPutsTheAddressOnTheClipboard) {
       << text.value_or("");
 }
 
-TEST_F(PreviewMenu, EmptySpaceOffersOnlyTheSource) {
+TEST_F(PreviewMenu, EmptySpaceOffersOnlyTheSourceInAWindowOfItsOwn) {
   ASSERT_TRUE(StartOnTestPage("about:blank"));
   EXPECT_EQ(OpenMenuAt(400, 350), (Lines{"132 View Source..."}));
-  input_.Key(XK_Escape);
+  ASSERT_TRUE(Pick(1));
+  EXPECT_TRUE(WaitFor([this] { return input_.WindowShown("View Source - about:blank"); }));
 }
 
 TEST_F(PreviewMenu, SaveAsWritesTheImageIntoTheChosenFile) {

@@ -71,16 +71,30 @@ void ScreenInput::Key(KeySym key) {
   XSync(display_, False);
 }
 
-bool ScreenInput::PopupMenuShown() {
+bool ScreenInput::AnyShown(const std::function<bool(Window)>& wanted) {
   for (Window window : TopLevels(display_)) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display_, window, &attributes) != 0 &&
-        attributes.map_state == IsViewable &&
-        HasAtom(display_, window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_POPUP_MENU")) {
+        attributes.map_state == IsViewable && wanted(window)) {
       return true;
     }
   }
   return false;
+}
+
+bool ScreenInput::WindowShown(const std::string& title) {
+  return AnyShown([&](Window window) {
+    char* name = nullptr;
+    const bool same = XFetchName(display_, window, &name) != 0 && name != nullptr && title == name;
+    if (name != nullptr) XFree(name);
+    return same;
+  });
+}
+
+bool ScreenInput::PopupMenuShown() {
+  return AnyShown([&](Window window) {
+    return HasAtom(display_, window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+  });
 }
 
 std::optional<std::string> ScreenInput::ClipboardText() {

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,12 +22,16 @@ class ScreenInput {
   // Presses and releases `button` `count` times in quick succession (a double click for 2).
   void Click(unsigned button, int count = 1);
   void Key(KeySym key);
+  // Whether a top-level window with this title is mapped on the screen.
+  bool WindowShown(const std::string& title);
   // Whether a popup menu is mapped on the screen.
   bool PopupMenuShown();
   // The clipboard's text, or nullopt when nobody owns it or it did not answer in time.
   std::optional<std::string> ClipboardText();
 
  private:
+  bool AnyShown(const std::function<bool(Window)>& wanted);
+
   Display* display_;
   Display* clipboard_;
   Window requestor_;
