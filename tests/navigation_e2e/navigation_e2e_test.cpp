@@ -208,6 +208,26 @@ TEST_F(NavigationE2E, PreviewWebLinkOpensTheBrowserWithThatAddressAndStays) {
   EXPECT_EQ(report->MailTo, u"after@example.test");
 }
 
+// The loads the client asks for are the shown content and pass, and so do the history steps.
+TEST_F(NavigationE2E, ClientLoadsAndHistoryStepsPassInPreview) {
+  WriteFile(dir_ / "first.html", LinkPage({"mailto:first@example.test"}));
+  WriteFile(dir_ / "second.html", LinkPage({"mailto:second@example.test"}));
+  ShowAddress(TWebMailViewMode::vmPreview, (dir_ / "first.html").string());
+  EXPECT_EQ(Hover(0), u"mailto:first@example.test");
+  TWebMailFormAction action;
+  action.DoAction = baNavigate;
+  action.Url = FromUtf8((dir_ / "second.html").string());
+  ASSERT_TRUE(client_.Send(action));
+  EXPECT_TRUE(WaitFor([&] { return Hover(0) == u"mailto:second@example.test"; }));
+  action = {};
+  action.DoAction = baPrior;
+  ASSERT_TRUE(client_.Send(action));
+  EXPECT_TRUE(WaitFor([&] { return Hover(0) == u"mailto:first@example.test"; }));
+  action.DoAction = baNext;
+  ASSERT_TRUE(client_.Send(action));
+  EXPECT_TRUE(WaitFor([&] { return Hover(0) == u"mailto:second@example.test"; }));
+}
+
 TEST_F(NavigationE2E, MailToInAnyLetterCaseIsReportedCutTo260) {
   const std::string longAddress = std::string(300, 'a') + "@example.test";
   ShowHtml(TWebMailViewMode::vmPreview,
