@@ -3,8 +3,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <fstream>
+#include <string>
 
+#include "platform/debugger.h"
 #include "preview/engine/engine_start_check.h"
 #include "preview/engine/private_cache_folder.h"
 #include "textutil/encoding.h"
@@ -17,15 +18,6 @@ std::unique_ptr<TEngineApp> GlobalCEFApp;
 namespace {
 
 constexpr const char* kPreferredLanguages[] = {"zh-CN", nullptr};
-
-bool UnderDebugger() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("TracerPid:", 0) == 0) return std::stoi(line.substr(10)) != 0;
-  }
-  return false;
-}
 
 void ShowErrorDialog(const std::string& message) {
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -60,7 +52,7 @@ EngineSettings DefaultEngineSettings() {
   EngineSettings settings;
   settings.cacheDir = EngineCacheDir();
   settings.extensionDir = ToUtf8(ModuleDir()) + "cef3/";
-  settings.underDebugger = UnderDebugger();
+  settings.underDebugger = IsTracedByDebugger();
   settings.showError = ShowErrorDialog;
   return settings;
 }
