@@ -26,7 +26,17 @@ function(lira_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   lira_warnings(${name})
-  gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABELS}" ${serial} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} PROPERTIES ${serial} DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests flattens property values, so a list of labels would turn into extra
+  # property names; set them from a file CTest reads after the discovered tests instead.
+  if(T_LABELS)
+    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${labels_file}
+         "if(${name}_TESTS)\n"
+         "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS [==[${T_LABELS}]==])\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+  endif()
 endfunction()
 
 # lira_benchmark(NAME SOURCES ... [LIBS ...]): a Google Benchmark program.
