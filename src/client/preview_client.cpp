@@ -27,6 +27,9 @@ TPreviewClient::TPreviewClient(MessageDispatcher& dispatcher) : reports_(dispatc
   reports_.OnCrashNotice = [this] {
     if (OnCrashNotice) OnCrashNotice();
   };
+  reports_.OnRelease = [this](std::uint32_t handle, bool wasOpen) {
+    if (OnRelease) OnRelease(handle, wasOpen);
+  };
 }
 
 bool TPreviewClient::Start(const std::string& exe, TWebMailConfigItem config,

@@ -43,6 +43,8 @@ class TPreviewClient {
   // Every report, after the client has taken what it needs from it.
   std::function<void(const TWebMailFormAction& report)> OnReport;
   std::function<void()> OnCrashNotice;
+  // Every release notice to the report window (see TReportWindow::OnRelease).
+  TReportWindow::ReleaseHandler OnRelease;
 
  private:
   void HandleReport(const TWebMailFormAction& report);

@@ -48,9 +48,11 @@ void TReportWindow::HandleMessage(TMessage& message) {
       if (LoadMessageDocument(text, report, nullptr).ok && OnReport) OnReport(report);
       return;
     }
-    case CM_IPC_RELEASE:
-      TIPCSendMessage::ReleaseMapping(message.WParam);
+    case CM_IPC_RELEASE: {
+      const bool wasOpen = TIPCSendMessage::ReleaseMapping(message.WParam);
+      if (OnRelease) OnRelease(message.WParam, wasOpen);
       return;
+    }
     case CM_CRASH_NOTICE:
       if (OnCrashNotice) OnCrashNotice();
       return;

@@ -3,6 +3,7 @@
 // differs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "parentlink/webmail_config.h"
@@ -16,6 +17,8 @@ class TReportWindow {
  public:
   using ReportHandler = std::function<void(const TWebMailFormAction& report)>;
   using CrashHandler = std::function<void()>;
+  // A release notice: the handle it names and whether that was one of our open blocks.
+  using ReleaseHandler = std::function<void(std::uint32_t handle, bool wasOpen)>;
 
   // An unmapped window on the dispatcher's connection, served by the dispatcher's loop.
   explicit TReportWindow(MessageDispatcher& dispatcher);
@@ -28,6 +31,7 @@ class TReportWindow {
   // Each report is read into a record of its own, so it shows exactly what the preview sent.
   ReportHandler OnReport;
   CrashHandler OnCrashNotice;
+  ReleaseHandler OnRelease;
 
  private:
   void HandleMessage(TMessage& message);

@@ -110,6 +110,11 @@ class SentBlocks {
     });
   }
 
+  std::size_t Size() {
+    std::lock_guard lock(mutex_);
+    return blocks_.size();
+  }
+
   void RemoveNamesNow() {
     std::unique_lock lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return;
@@ -202,6 +207,8 @@ bool TIPCSendMessage::ReleaseMapping(std::uint32_t handle) {
 }
 
 void TIPCSendMessage::PurgeExpired() { Registry().PurgeOlderThan(ExpiryTime, GetTickCount()); }
+
+std::size_t TIPCSendMessage::OpenBlocks() { return Registry().Size(); }
 
 void TIPCSendMessage::SeedIdentifiers(std::uint32_t lastUsed) { g_idCounter.store(lastUsed); }
 

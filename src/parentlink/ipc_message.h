@@ -57,6 +57,8 @@ class TIPCSendMessage : public TIPCMessage {
   static bool ReleaseMapping(std::uint32_t handle);
   // Closes the blocks sent more than ExpiryTime ago.
   static void PurgeExpired();
+  // How many sent blocks still wait for their release notice.
+  static std::size_t OpenBlocks();
 
   // The next block tries identifier `lastUsed` + 1. The counter starts at the tick count of the
   // program's start; tests move it.

@@ -14,7 +14,7 @@
 #include "platform/tick_clock.h"
 #include "platform/window_calls.h"
 #include "platform/x_connection.h"
-#include "shm_probe.h"
+#include "support/shm_probe.h"
 
 namespace lira {
 namespace {

@@ -1,9 +1,12 @@
 // Looking at shared-memory objects from outside, as the tests' witness of what exists.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lira {
 
@@ -15,6 +18,13 @@ void WriteBlock(std::int32_t id, const std::string& bytes);
 void RemoveBlock(std::int32_t id);
 // A 32-bit word of the block's header.
 std::uint32_t HeaderWord(const std::string& bytes, std::size_t offset);
+// The names of every block under /dev/shm ("CM_IPC_FILEMAPPING_MAPPING_<id>").
+std::vector<std::string> BlockNames();
+// The names of the blocks that process `pid` holds open.
+std::vector<std::string> BlocksHeldBy(pid_t pid);
+// The window named in the header of the block `name` (its NotifyWindow), or nothing when the
+// block is gone or too short for a header.
+std::optional<std::uint32_t> NotifyWindowOf(const std::string& name);
 // A base for identifiers that no other test process uses at the same time.
 std::uint32_t UniqueIdentifierBase();
 

@@ -1,10 +1,11 @@
-#include "shm_probe.h"
+#include "support/shm_probe.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -37,6 +38,37 @@ std::uint32_t HeaderWord(const std::string& bytes, std::size_t offset) {
   std::uint32_t value = 0;
   if (bytes.size() >= offset + 4) std::memcpy(&value, bytes.data() + offset, 4);
   return value;
+}
+
+std::vector<std::string> BlockNames() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with("CM_IPC_FILEMAPPING_MAPPING_")) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+std::vector<std::string> BlocksHeldBy(pid_t pid) {
+  const std::string folder = "/dev/shm/";
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.starts_with(folder + "CM_IPC_FILEMAPPING_MAPPING_")) {
+      names.push_back(target.substr(folder.size()));
+    }
+  }
+  return names;
+}
+
+std::optional<std::uint32_t> NotifyWindowOf(const std::string& name) {
+  std::ifstream file("/dev/shm/" + name, std::ios::binary);
+  char word[4];
+  if (!file.read(word, sizeof word)) return std::nullopt;
+  return HeaderWord(std::string(word, sizeof word), 0);
 }
 
 std::uint32_t UniqueIdentifierBase() {
