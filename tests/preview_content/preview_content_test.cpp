@@ -1,5 +1,6 @@
 // The client's commands and the content they show, end to end: what is on the screen, what the
 // preview reports and what it writes.
+#include <glib.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "preview_fixture/screen.h"
 #include "temp_dir.h"
 #include "textutil/encoding.h"
+#include "xdnd_source.h"
 
 namespace lira::test {
 namespace {
@@ -288,6 +290,34 @@ TEST_F(PreviewContent, WebMailScriptRunsOnceOnEachMatchingPage) {
   ASSERT_TRUE(client_.Send(navigate));
   EXPECT_TRUE(WaitFor([&] { return Callbacks().size() == 2; }, kShowTimeout));
   EXPECT_EQ(Callbacks(), (std::vector<std::u16string>{u"ran?login.html", u"ran?login.html"}));
+  CloseAndExpectExit();
+}
+
+TEST_F(PreviewContent, FilesDroppedOnThePreviewAreReported) {
+  const std::string first = files_.Write("first.txt", "one");
+  const std::string second = files_.Write("zweite Datei \xC3\xBC.txt", "two");
+  std::filesystem::create_directory(files_.Path() + "/folder");
+  const Window form = StartShown(PreviewConfig(), ShowHtml(Page(Block(u"#0000ff", 200, 100))));
+  ASSERT_NE(form, 0u);
+  ASSERT_TRUE(WaitForBlock(kBlue, 200, 100));
+
+  auto uri = [](const std::string& path) {
+    gchar* text = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    std::string result = text;
+    g_free(text);
+    return result;
+  };
+  XdndFileSource source;
+  // A folder and a file that does not exist are left out.
+  EXPECT_TRUE(source.Drop(
+      form, 300, 200,
+      {uri(first), uri(files_.Path() + "/folder"), uri(second), uri(files_.Path() + "/gone.txt")},
+      [this] { dispatcher_.ProcessEvents(std::chrono::milliseconds(5)); }));
+  ASSERT_TRUE(WaitFor([this] { return LastReport(baDragDropFiles) != nullptr; }, kShowTimeout));
+  EXPECT_EQ(LastReport(baDragDropFiles)->DragDropFiles, FromUtf8(first + "\r\n" + second + "\r\n"));
+  // The page did not turn into the dropped file.
+  EXPECT_EQ(Selection(), u"");
+  EXPECT_TRUE(WaitForBlock(kBlue, 200, 100));
   CloseAndExpectExit();
 }
 
