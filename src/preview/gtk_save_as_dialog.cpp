@@ -25,6 +25,11 @@ void AnswerWith(GtkWidget* dialog, const char* file) {
   gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), name);
   g_free(folder);
   g_free(name);
+  // The question before replacing a file is answered with yes as well.
+  g_signal_connect(dialog, "confirm-overwrite", G_CALLBACK(+[](GtkFileChooser*, gpointer) {
+                     return GTK_FILE_CHOOSER_CONFIRMATION_ACCEPT_FILENAME;
+                   }),
+                   nullptr);
   g_idle_add_full(
       G_PRIORITY_DEFAULT_IDLE,
       +[](gpointer data) -> gboolean {

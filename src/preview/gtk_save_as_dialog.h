@@ -8,7 +8,8 @@
 namespace lira {
 
 // Environment variable for tests: when set to a path, the dialog is shown and then answered
-// with that file at once, as if the user had chosen it. Unset, the user answers.
+// with that file at once, as if the user had chosen it and agreed to replace it. Unset, the user
+// answers.
 inline constexpr char kSaveAsAnswerVariable[] = "LIRABOX_SAVE_AS_ANSWER";
 
 class GtkSaveAsDialog final : public SaveAsDialog {

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace lira::test {
 
@@ -18,6 +19,8 @@ class ImageServer {
   ImageServer(const ImageServer&) = delete;
   ImageServer& operator=(const ImageServer&) = delete;
 
+  // How many requests for `path` have been answered.
+  int Answered(const std::string& path);
   // "http://127.0.0.1:<port>"
   std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
@@ -31,7 +34,8 @@ class ImageServer {
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
-  std::set<std::string> served_;
+  std::map<std::string, int> answered_;
+  std::vector<std::thread> clients_;  // the accepting thread's only
   std::thread thread_;
 };
 

@@ -285,6 +285,7 @@ TEST_F(PreviewMenu, AFailedDownloadKeepsTheFileAndThePreviewServesOn) {
   ASSERT_TRUE(StartOnTestPage(server.Origin() + "/once/pic.png"));
   ASSERT_FALSE(OpenImageMenu().empty());
   ASSERT_TRUE(Pick(1));
+  EXPECT_TRUE(WaitFor([&] { return server.Answered("/once/pic.png") == 2; }));
   EXPECT_TRUE(SendAndSettle(Action(TWebMailBrowserAction::baTranslation)));
   EXPECT_TRUE(TranslationOpened());
   EXPECT_EQ(ReadFile(target), "old");
