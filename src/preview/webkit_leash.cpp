@@ -71,12 +71,14 @@ WebKitLeash::~WebKitLeash() {
   if (actionSource_ != 0) g_source_remove(actionSource_);
   g_signal_handlers_disconnect_by_data(context_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
+  for (WebKitDownload* download : ownDownloads_) g_object_unref(download);
 }
 
 void WebKitLeash::DownloadOwn(const std::string& uri) {
-  ownDownloads_.insert(uri);
-  WebKitDownload* download = webkit_web_view_download_uri(view_, uri.c_str());
-  if (download) g_object_unref(download);
+  // Known by the object: the engine reports it after this returns.
+  if (WebKitDownload* download = webkit_web_view_download_uri(view_, uri.c_str())) {
+    ownDownloads_.insert(download);
+  }
 }
 
 gboolean WebKitLeash::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -149,10 +151,8 @@ gboolean WebKitLeash::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,
 void WebKitLeash::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
   auto* leash = static_cast<WebKitLeash*>(self);
   if (webkit_download_get_web_view(download) != leash->view_) return;
-  const gchar* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-  const auto own = leash->ownDownloads_.find(uri ? uri : "");
-  if (own != leash->ownDownloads_.end()) {
-    leash->ownDownloads_.erase(own);
+  if (leash->ownDownloads_.erase(download) != 0) {
+    g_object_unref(download);
     return;
   }
   webkit_download_cancel(download);

@@ -30,7 +30,8 @@ class WebKitLeash {
   // Notes a load the preview starts itself, by its address in the engine's spelling.
   void ExpectOwnLoad(std::u16string address) { ownLoads_.Expect(std::move(address)); }
   bool FilterSettled() const { return filter_.Settled(); }
-  // Downloads `uri` for the preview itself (the page's own downloads are refused).
+  // Downloads `uri` for the preview itself (the page's own downloads are refused). The engine
+  // reports the download later, with the address in its own spelling.
   void DownloadOwn(const std::string& uri);
 
  private:
@@ -52,7 +53,7 @@ class WebKitLeash {
   WebKitWebContext* context_;
   INavigationGuard& guard_;
   OwnLoads ownLoads_;
-  std::multiset<std::string> ownDownloads_;
+  std::set<WebKitDownload*> ownDownloads_;  // each holds a reference until it is reported
   ScriptResourceFilter filter_;
   bool filterAdded_ = false;
   std::deque<NavigationOutcome> actions_;
