@@ -93,8 +93,10 @@ TEST_F(IpcExchange, TextArrivesExactlyAndTheReleaseRemovesTheBlock) {
   for (std::size_t units : {0u, 1u, 1000000u}) {
     SCOPED_TRACE(units);
     const std::u16string text = PatternText(units);
+    const std::size_t openBefore = TIPCSendMessage::OpenBlocks();
     const std::int32_t id = TIPCSendMessage::SendText(notify_.Handle(), text);
     ASSERT_NE(id, 0);
+    EXPECT_EQ(TIPCSendMessage::OpenBlocks(), openBefore + 1);
     const auto block = BlockBytes(id);
     ASSERT_TRUE(block.has_value());
     EXPECT_EQ(block->size(), 12 + 2 * units + 2);
@@ -105,6 +107,7 @@ TEST_F(IpcExchange, TextArrivesExactlyAndTheReleaseRemovesTheBlock) {
     ASSERT_TRUE(WaitForRelease(expected));
     EXPECT_TRUE(releaseResults_.back());
     EXPECT_FALSE(BlockBytes(id).has_value());
+    EXPECT_EQ(TIPCSendMessage::OpenBlocks(), openBefore);
   }
   // A repeated notice and a stranger's notice find nothing to release.
   EXPECT_FALSE(TIPCSendMessage::ReleaseMapping(releasedHandles_.back()));
