@@ -321,7 +321,8 @@ TEST_F(NavigationE2E, WebMailNavigatesInPlaceAndShowsNoDialog) {
 }
 
 TEST_F(NavigationE2E, DownloadLinksStartNoDownload) {
-  server_.Serve("/file", {.type = "application/octet-stream", .body = "data", .attachment = true});
+  server_.Serve("/file",
+                {.type = "application/octet-stream", .body = "data", .attachment = "report.bin"});
   server_.Serve("/page1", {.body = LinkPage({"/file", "/file2' download='x.bin", "/page2"})});
   server_.Serve("/file2", {.type = "application/octet-stream", .body = "data"});
   server_.Serve("/page2", {.body = "<p>next</p>"});

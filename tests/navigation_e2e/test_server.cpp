@@ -97,9 +97,10 @@ void TestServer::Handle(SoupServerMessage* message, const char* path) {
     return;
   }
   soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
-  if (page.attachment) {
+  if (!page.attachment.empty()) {
     soup_message_headers_append(soup_server_message_get_response_headers(message),
-                                "Content-Disposition", "attachment; filename=\"report.bin\"");
+                                "Content-Disposition",
+                                ("attachment; filename=\"" + page.attachment + "\"").c_str());
   }
   soup_server_message_set_response(message, page.type.c_str(), SOUP_MEMORY_COPY, page.body.data(),
                                    page.body.size());

@@ -17,7 +17,7 @@ namespace lira::test {
 struct ServedPage {
   std::string type = "text/html";
   std::string body;
-  bool attachment = false;  // Content-Disposition: attachment
+  std::string attachment;  // a file name: sent as Content-Disposition: attachment
 };
 
 class TestServer {
