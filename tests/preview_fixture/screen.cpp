@@ -49,28 +49,19 @@ long Snapshot::Count(std::uint32_t colour) const {
                        [colour](std::uint32_t pixel) { return Near(pixel, colour); });
 }
 
-int Snapshot::WidestRun(std::uint32_t colour) const {
-  int widest = 0;
-  for (int y = 0; y < height_; ++y) {
+int Snapshot::LongestRun(std::uint32_t colour, bool alongRows) const {
+  const int lines = alongRows ? height_ : width_;
+  const int length = alongRows ? width_ : height_;
+  int longest = 0;
+  for (int line = 0; line < lines; ++line) {
     int run = 0;
-    for (int x = 0; x < width_; ++x) {
-      run = Matches(x, y, colour) ? run + 1 : 0;
-      widest = std::max(widest, run);
+    for (int i = 0; i < length; ++i) {
+      const bool hit = alongRows ? Matches(i, line, colour) : Matches(line, i, colour);
+      run = hit ? run + 1 : 0;
+      longest = std::max(longest, run);
     }
   }
-  return widest;
-}
-
-int Snapshot::TallestRun(std::uint32_t colour) const {
-  int tallest = 0;
-  for (int x = 0; x < width_; ++x) {
-    int run = 0;
-    for (int y = 0; y < height_; ++y) {
-      run = Matches(x, y, colour) ? run + 1 : 0;
-      tallest = std::max(tallest, run);
-    }
-  }
-  return tallest;
+  return longest;
 }
 
 void MovePointer(Display* display, Window window, int x, int y) {

@@ -19,10 +19,11 @@ class Snapshot {
   // Pixels of `colour`, each channel within a small tolerance (anti-aliasing, colour profiles).
   long Count(std::uint32_t colour) const;
   // The longest run of `colour` in one row, and in one column.
-  int WidestRun(std::uint32_t colour) const;
-  int TallestRun(std::uint32_t colour) const;
+  int WidestRun(std::uint32_t colour) const { return LongestRun(colour, true); }
+  int TallestRun(std::uint32_t colour) const { return LongestRun(colour, false); }
 
  private:
+  int LongestRun(std::uint32_t colour, bool alongRows) const;
   bool Matches(int x, int y, std::uint32_t colour) const;
 
   int width_ = 0;
