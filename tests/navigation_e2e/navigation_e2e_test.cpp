@@ -309,10 +309,10 @@ TEST_F(NavigationE2E, MiddleClickOpensNothingAndABlankTargetOpensTheBrowserOnce)
 }
 
 TEST_F(NavigationE2E, WebMailNavigatesInPlaceAndShowsNoDialog) {
-  server_.Serve("/page1", {.body = LinkPage({"/page2"})});
-  server_.Serve("/page2",
-                {.body = "<script>alert('a'); var c = confirm('b'); var p = prompt('c', 'd');"
-                         "new Image().src = '/after?c=' + c + '&p=' + p;</script>"});
+  server_.ServeHtml("/page1", LinkPage({"/page2"}));
+  server_.ServeHtml("/page2",
+                    "<script>alert('a'); var c = confirm('b'); var p = prompt('c', 'd');"
+                    "new Image().src = '/after?c=' + c + '&p=' + p;</script>");
   ShowAddress(TWebMailViewMode::vmWebMail, Url("/page1"));
   Click(0);
   // The script went on at once: each dialog was answered as dismissed without being shown.
@@ -323,9 +323,9 @@ TEST_F(NavigationE2E, WebMailNavigatesInPlaceAndShowsNoDialog) {
 TEST_F(NavigationE2E, DownloadLinksStartNoDownload) {
   server_.Serve("/file",
                 {.type = "application/octet-stream", .body = "data", .attachment = "report.bin"});
-  server_.Serve("/page1", {.body = LinkPage({"/file", "/file2' download='x.bin", "/page2"})});
-  server_.Serve("/file2", {.type = "application/octet-stream", .body = "data"});
-  server_.Serve("/page2", {.body = "<p>next</p>"});
+  server_.ServeHtml("/page1", LinkPage({"/file", "/file2' download='x.bin", "/page2"}));
+  server_.Serve("/file2", {.type = "application/octet-stream", .body = "data", .attachment = {}});
+  server_.ServeHtml("/page2", "<p>next</p>");
   ShowAddress(TWebMailViewMode::vmWebMail, Url("/page1"));
   Click(0);
   ASSERT_TRUE(server_.WaitForRequest("/file"));
@@ -345,8 +345,9 @@ TEST_F(NavigationE2E, HostilePreviewMailRunsNoScriptAndRequestsNone) {
   };
   server_.Serve("/object.svg", {.type = "image/svg+xml",
                                 .body = "<svg xmlns='http://www.w3.org/2000/svg'><script>" +
-                                        ping("object") + "</script></svg>"});
-  server_.Serve("/frame.html", {.body = "<script>" + ping("frame") + "</script>"});
+                                        ping("object") + "</script></svg>",
+                                .attachment = {}});
+  server_.ServeHtml("/frame.html", "<script>" + ping("frame") + "</script>");
   const std::string extra =
       "<div style='position:absolute;left:0;top:200px'><script>" + ping("inline") + "</script>" +
       "<script src='" + o + "/s-element.js'></script>" + "<link rel='preload' as='script' href='" +

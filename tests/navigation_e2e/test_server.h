@@ -30,6 +30,9 @@ class TestServer {
   // "http://127.0.0.1:<port>"
   const std::string& Origin() const { return origin_; }
   void Serve(const std::string& path, ServedPage page);
+  void ServeHtml(const std::string& path, std::string html) {
+    Serve(path, {.type = "text/html", .body = std::move(html), .attachment = {}});
+  }
   // Paths with their query ("/a?b=1") in the order requested.
   std::vector<std::string> Requests() const;
   // Whether a request whose path and query start with `prefix` arrived within the time-out.
