@@ -33,6 +33,8 @@ char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'
 
 }  // namespace
 
+const char16_t* UpperCaseTable() { return Table().data(); }
+
 char16_t UpperCaseUnit(char16_t c) { return Table()[c]; }
 
 char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c; }

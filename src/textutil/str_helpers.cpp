@@ -7,13 +7,6 @@
 namespace lira {
 namespace {
 
-bool MatchesAt(std::u16string_view s, std::size_t at, std::u16string_view sub) {
-  for (std::size_t k = 0; k < sub.size(); ++k) {
-    if (UpperCaseUnit(s[at + k]) != UpperCaseUnit(sub[k])) return false;
-  }
-  return true;
-}
-
 // The part before or after the first delimiter (an empty delimiter is never found).
 std::u16string_view CutAt(std::u16string_view s, std::u16string_view delim, bool after,
                           bool emptyIfMissing) {
@@ -75,9 +68,15 @@ std::u16string TextAfter(std::u16string_view s, std::u16string_view delim, bool 
 
 int PosText(std::u16string_view s, std::u16string_view sub, int start) {
   if (sub.empty() || s.empty() || s.size() < sub.size() || start < 1) return 0;
+  // The table is fetched once per search; the loops below index it directly.
+  const char16_t* upper = UpperCaseTable();
+  const char16_t first = upper[sub[0]];
   const std::size_t lastStart = s.size() - sub.size();
   for (std::size_t i = static_cast<std::size_t>(start - 1); i <= lastStart; ++i) {
-    if (MatchesAt(s, i, sub)) return static_cast<int>(i) + 1;
+    if (upper[s[i]] != first) continue;
+    std::size_t k = 1;
+    while (k < sub.size() && upper[s[i + k]] == upper[sub[k]]) ++k;
+    if (k == sub.size()) return static_cast<int>(i) + 1;
   }
   return 0;
 }

@@ -29,6 +29,8 @@ std::u16string RandomString(int len);
 
 // Folding primitives.
 char16_t UpperCaseUnit(char16_t c);  // the upper-case table
+// The whole table, one entry per UTF-16 code unit, for loops that fold many units.
+const char16_t* UpperCaseTable();
 char16_t AsciiUpper(char16_t c);
 std::u16string AsciiUpperCase(std::u16string_view s);
 std::u16string AsciiLowerCase(std::u16string_view s);
