@@ -60,9 +60,8 @@ std::string MailHtml(std::size_t bytes, std::uint32_t marker) {
   return html;
 }
 
-// Alternating marker colours, one per load.
-std::uint32_t NextMarker() {
-  static bool odd = false;
+// Alternating marker colours, one per load of a view, so that its previous picture never counts.
+std::uint32_t NextMarker(bool& odd) {
   odd = !odd;
   return odd ? 0xFF00FF : 0x00FFFF;
 }
@@ -112,17 +111,21 @@ class Stage {
 
   // Seconds from handing over the HTML until its marker is on the screen; negative on time-out.
   double ShowInLirabox(std::size_t bytes) {
-    const std::uint32_t marker = NextMarker();
+    const std::uint32_t marker = NextMarker(liraboxMarker_);
     TWebMailFormAction action;
     action.DoAction = TWebMailBrowserAction::baDisplayHTML;
     action.DirectHTML = FromUtf8(MailHtml(bytes, marker));
     const auto start = Clock::now();
     if (!client_.Send(action)) return -1;
+    sendSeconds_ = std::chrono::duration<double>(Clock::now() - start).count();
     return Elapsed(start, parent_, marker);
   }
 
+  // How long the client took to write and post the last message.
+  double SendSeconds() const { return sendSeconds_; }
+
   double ShowInBareView(std::size_t bytes) {
-    const std::uint32_t marker = NextMarker();
+    const std::uint32_t marker = NextMarker(bareMarker_);
     const std::string html = MailHtml(bytes, marker);
     const auto start = Clock::now();
     webkit_web_view_load_html(view_, html.c_str(), "about:blank");
@@ -152,6 +155,9 @@ class Stage {
   TPreviewClient client_;
   Window parent_ = 0;
   bool ready_ = false;
+  double sendSeconds_ = 0;
+  bool liraboxMarker_ = false;
+  bool bareMarker_ = false;
   GtkWidget* bare_window_ = nullptr;
   WebKitWebView* view_ = nullptr;
 };
@@ -167,7 +173,8 @@ Stage* TheStage() {
 
 // Each iteration shows the mail in lirabox and then in the bare view, so both meet the same
 // machine load; the iteration's time is lirabox's, the bare view's mean and the ratio are
-// counters.
+// counters, and so is the client's own part (writing the message document into a block and
+// posting it).
 void BM_ShowMail(benchmark::State& state) {
   Stage* stage = TheStage();
   if (stage == nullptr) {
@@ -179,6 +186,7 @@ void BM_ShowMail(benchmark::State& state) {
   stage->ShowInLirabox(bytes);
   stage->ShowInBareView(bytes);
   double lirabox = 0;
+  double send = 0;
   double bare = 0;
   for (auto _ : state) {
     const double inLirabox = stage->ShowInLirabox(bytes);
@@ -189,10 +197,12 @@ void BM_ShowMail(benchmark::State& state) {
     }
     state.SetIterationTime(inLirabox);
     lirabox += inLirabox;
+    send += stage->SendSeconds();
     bare += inBareView;
   }
   const auto runs = static_cast<double>(state.iterations());
   state.counters["lirabox_ms"] = lirabox / runs * 1000;
+  state.counters["client_send_ms"] = send / runs * 1000;
   state.counters["bare_view_ms"] = bare / runs * 1000;
   state.counters["ratio"] = lirabox / bare;
 }
