@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "preview/engine/engine_app.h"
 #include "preview/engine/engine_start_check.h"
 #include "preview/engine/private_cache_folder.h"
-#include "temp_dir.h"
 
 namespace lira {
 namespace {
@@ -29,7 +29,7 @@ TEST(EngineSubProcess, RecognisedByTheTypeSwitchAnywhere) {
 }
 
 TEST(EngineStartProblem, NeedsTheExtensionAndARecentEnoughWebKit) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string extension = dir.Write(kWebExtensionFileName, "elf");
   const EngineVersion built{2, 40, 5};
   EXPECT_EQ(EngineStartProblem(extension, built, built), "");
@@ -50,14 +50,14 @@ TEST(EngineStartProblem, TheRunningWebKitIsAtLeastTheOneBuiltAgainst) {
 }
 
 TEST(PrivateFolder, CreatedWithParentsForTheUserAlone) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string path = dir.Path() + "/a/b/Ondrix6_CEF";
   ASSERT_TRUE(MakePrivateFolder(path));
   EXPECT_EQ(ModeOf(path), 0700u);
 }
 
 TEST(PrivateFolder, AnOpenFolderIsClosedToOthers) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string path = dir.Path() + "/Ondrix6_CEF";
   ASSERT_EQ(mkdir(path.c_str(), 0777), 0);
   chmod(path.c_str(), 0777);
@@ -66,7 +66,7 @@ TEST(PrivateFolder, AnOpenFolderIsClosedToOthers) {
 }
 
 TEST(PrivateFolder, ASymbolicLinkOrAFileIsRefused) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string target = dir.Path() + "/elsewhere";
   ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
   const std::string link = dir.Path() + "/Ondrix6_CEF";
@@ -78,7 +78,7 @@ TEST(PrivateFolder, ASymbolicLinkOrAFileIsRefused) {
 }
 
 TEST(EngineCacheDir, LiesInTheUsersCacheFolder) {
-  test::TempDir dir;
+  test::TempFolder dir;
   // Read once per process by GLib, so set before anything asks for it.
   setenv("XDG_CACHE_HOME", dir.Path().c_str(), 1);
   EXPECT_EQ(EngineCacheDir(), dir.Path() + "/Ondrix6_CEF");
@@ -94,8 +94,8 @@ class EngineAppTest : public ::testing::Test {
     return settings;
   }
 
-  test::TempDir cache_;
-  test::TempDir extensions_;
+  test::TempFolder cache_;
+  test::TempFolder extensions_;
   std::vector<std::string> errors_;
 };
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "main_loop_wait.h"
 #include "preview/engine/engine_app.h"
 #include "preview/engine/visit_dom_messages.h"
 #include "preview/engine/webkit_browser_engine.h"
-#include "temp_dir.h"
 #include "textutil/encoding.h"
 
 namespace lira {
@@ -105,7 +105,7 @@ class WebEngineTest : public ::testing::Test {
     return messages_.size() > before ? messages_.back() : Message{};
   }
 
-  test::TempDir cache_;
+  test::TempFolder cache_;
   std::unique_ptr<TEngineApp> app_;
   std::unique_ptr<WebKitBrowserEngine> engine_;
   GtkWidget* window_ = nullptr;

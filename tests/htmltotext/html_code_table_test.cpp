@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "temp_dir.h"
+#include "common/temp_folder.h"
 #include "textutil/encoding.h"
 
 namespace lira {
@@ -99,7 +99,7 @@ class CodeTableFiles : public testing::TestWithParam<EncodingCase> {};
 
 TEST_P(CodeTableFiles, ByteOrderMarkSelectsEncoding) {
   ASSERT_TRUE(kAnsiIs1252);
-  test::TempDir dir;
+  test::TempFolder dir;
   HtmlCodeTable table;
   AddCodeTableFile(table, FromUtf8(dir.Write("HtmlCode.txt", GetParam().bytes)));
   EXPECT_EQ(ValueOf(table, u"&euro;"), u"\u20ac");
@@ -122,7 +122,7 @@ TEST(HtmlCodeTableFile, WithoutBomIsAnsi) {
 }
 
 TEST(HtmlCodeTableFile, MissingFileAddsNothing) {
-  test::TempDir dir;
+  test::TempFolder dir;
   HtmlCodeTable table;
   AddCodeTableFile(table, FromUtf8(dir.Path() + "/none.txt"));
   EXPECT_EQ(table.Size(), 0u);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "temp_dir.h"
+#include "common/temp_folder.h"
 
 namespace lira {
 namespace {
@@ -37,7 +37,7 @@ constexpr char kMail[] =
 
 class HtmlToTextTool : public testing::Test {
  protected:
-  test::TempDir dir_;
+  test::TempFolder dir_;
   std::string mail_ = "'" + dir_.Write("mail.html", kMail) + "'";
 };
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "temp_dir.h"
+#include "common/temp_folder.h"
 #include "textutil/encoding.h"
 #include "textutil/html_code_table.h"
 #include "textutil/html_to_text.h"
@@ -37,7 +37,7 @@ class ProcessCodeTable : public testing::Test {
 };
 
 int FirstFileWins() {
-  test::TempDir dir;
+  test::TempFolder dir;
   std::u16string first = FromUtf8(dir.Write("first.txt", "&a;=first"));
   std::u16string second = FromUtf8(dir.Write("second.txt", "&a;=second\n&b;=b"));
   int failures = Expect(Convert(u"&a;", first), u"first");
@@ -51,7 +51,7 @@ TEST_F(ProcessCodeTable, LoadedOnceFromFirstFile) {
 }
 
 int RelativeName() {
-  test::TempDir dir;
+  test::TempFolder dir;
   dir.Write("tables/rel.txt", "&a;=relative");
   if (chdir(dir.Path().c_str()) != 0) {
     return 1;
@@ -75,7 +75,7 @@ TEST_F(ProcessCodeTable, FallsBackToShippedTable) {
 }
 
 int ConcurrentFirstCalls() {
-  test::TempDir dir;
+  test::TempFolder dir;
   std::u16string file = FromUtf8(dir.Write("t.txt", "&a;=loaded"));
   std::vector<std::u16string> results(8);
   {

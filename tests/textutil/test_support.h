@@ -1,9 +1,8 @@
-// Scoped environment, code page and temporary folder for the text helper tests.
+// Scoped environment and code page for the text helper tests.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace lira::test {
 
@@ -30,25 +29,6 @@ class ScopedCodePage {
 
  private:
   ScopedEnv env_;
-};
-
-// A private temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::u16string Path16() const;
-  // Full path of name inside the folder.
-  std::string File(std::string_view name) const;
-  std::string Write(std::string_view name, std::string_view bytes) const;
-  static std::string Read(const std::string& path);
-
- private:
-  std::string path_;
 };
 
 }  // namespace lira::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "common/temp_folder.h"
 #include "test_support.h"
 
 namespace lira {
@@ -149,8 +150,8 @@ TEST_F(TextFiles, SaveTextFileReportsFailure) {
 
 TEST_F(TextFiles, SavedTextLoadsBackInEveryEncoding) {
   const std::u16string text = u"Zeile 1 \u00E4\u00F6\r\nline 2 \u4E2D\U0001F600";
-  for (const TextEncoding e :
-       {TextEncoding::Unspecified, TextEncoding::UTF8, TextEncoding::UTF16LE, TextEncoding::UTF16BE}) {
+  for (const TextEncoding e : {TextEncoding::Unspecified, TextEncoding::UTF8, TextEncoding::UTF16LE,
+                               TextEncoding::UTF16BE}) {
     SCOPED_TRACE(static_cast<int>(e));
     ASSERT_TRUE(SaveTextFile(Path("rt.txt"), text, e));
     EXPECT_EQ(LoadTextFile(Path("rt.txt"), TextEncoding::Unspecified), text);
