@@ -21,13 +21,6 @@ bool IsAt(std::u16string_view s, std::size_t pos, std::u16string_view word) {
   return pos < s.size() && SameTextAscii(s.substr(pos, word.size()), word);
 }
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // Reads an integer as the Delphi run-time library does: optional sign, then decimal, or
 // hexadecimal after "$", "x" or "0x". Hexadecimal covers the full 32 bits (wrapping negative).
 std::optional<std::int32_t> ParseRtlInteger(std::u16string_view s) {
@@ -50,7 +43,7 @@ std::optional<std::int32_t> ParseRtlInteger(std::u16string_view s) {
   const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
   std::uint64_t value = 0;
   for (char16_t c : s) {
-    int digit = HexDigit(c);
+    int digit = HexDigitValue(c);
     if (digit < 0 || digit >= base) {
       return std::nullopt;
     }

@@ -118,4 +118,11 @@ int IndexOfText(std::u16string_view s, std::span<const std::u16string_view> item
   return -1;
 }
 
+int HexDigitValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
 }  // namespace lira

@@ -26,6 +26,8 @@ std::u16string ReplaceAll(std::u16string_view source, std::u16string_view oldTex
 int IndexOfText(std::u16string_view s, std::span<const std::u16string_view> items, int high,
                 bool caseSensitive);
 std::u16string RandomString(int len);
+// The value of an ASCII hexadecimal digit, or -1.
+int HexDigitValue(char16_t c);
 
 // Folding primitives.
 char16_t UpperCaseUnit(char16_t c);  // the upper-case table

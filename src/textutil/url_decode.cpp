@@ -1,19 +1,10 @@
 // URL decoding on single bytes, with the error texts callers may show or log.
 #include <string>
 
+#include "textutil/str_helpers.h"
 #include "textutil/text_files.h"
 
 namespace lira {
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::string URLDecode(std::string_view s) {
   std::string out;
@@ -31,8 +22,8 @@ std::string URLDecode(std::string_view s) {
       throw EURLDecodeError("Error decoding URL style (%XX) encoded string at position " +
                             std::to_string(i + 1));
     } else {
-      const int high = HexValue(s[i + 1]);
-      const int low = HexValue(s[i + 2]);
+      const int high = HexDigitValue(static_cast<unsigned char>(s[i + 1]));
+      const int low = HexDigitValue(static_cast<unsigned char>(s[i + 2]));
       if (high < 0 || low < 0) {
         throw EURLDecodeError("Invalid URL encoded character (" + std::string(s.substr(i, 3)) +
                               ") at position " + std::to_string(i + 1));
