@@ -205,6 +205,7 @@ std::unique_ptr<IBrowserEngine> GtkPreviewWindow::CreateBrowser(bool pageScripts
 
 void GtkPreviewWindow::ConnectBrowserSignals(GtkWidget* view) {
   g_signal_connect(view, "mouse-target-changed", G_CALLBACK(OnMouseTargetChanged), this);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), this);
   // Connected before the engine's own class handlers run, so that a dropped file never becomes
   // a navigation.
   g_signal_connect(view, "drag-motion", G_CALLBACK(OnDragMotion), this);
@@ -219,6 +220,19 @@ void GtkPreviewWindow::OnMouseTargetChanged(GtkWidget*, gpointer hit, guint, gpo
                           ? webkit_hit_test_result_get_link_uri(result)
                           : nullptr;
   static_cast<GtkPreviewWindow*>(self)->ReportStatus(FromUtf8(link != nullptr ? link : ""));
+}
+
+gboolean GtkPreviewWindow::OnButtonPress(GtkWidget* view, GdkEvent*, gpointer self) {
+  // Inside the client's window no window manager hands us the keyboard, so a click of the user
+  // does, as a click into a child window does on other systems. Never without a click.
+  auto* host = static_cast<GtkPreviewWindow*>(self);
+  if (host->parent_ != 0 && !host->Destroyed()) {
+    OnForeignWindow([&](Display* display) {
+      XSetInputFocus(display, host->handle_, RevertToParent, CurrentTime);
+    });
+    gtk_widget_grab_focus(view);
+  }
+  return FALSE;
 }
 
 void GtkPreviewWindow::ReportStatus(std::u16string text) {

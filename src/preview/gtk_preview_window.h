@@ -48,6 +48,7 @@ class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFacto
   static GdkFilterReturn FilterParentEvents(GdkXEvent* xevent, GdkEvent* event, gpointer self);
   static gboolean OnDestroyEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
   static gboolean OnDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean OnButtonPress(GtkWidget* view, GdkEvent* event, gpointer self);
   static void OnMouseTargetChanged(GtkWidget* view, gpointer hit, guint modifiers, gpointer self);
   static gboolean OnDragMotion(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
                                gpointer self);

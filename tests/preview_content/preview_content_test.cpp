@@ -293,6 +293,33 @@ TEST_F(PreviewContent, WebMailScriptRunsOnceOnEachMatchingPage) {
   CloseAndExpectExit();
 }
 
+TEST_F(PreviewContent, AClickHandsTheKeyboardToTheEmbeddedPreview) {
+  // A web-mail login form: what is typed into the field comes back through a callback address.
+  TWebMailConfigItem config = PreviewConfig();
+  config.ViewMode = TWebMailViewMode::vmWebMail;
+  const std::u16string form =
+      u"<input id='user' style='width:300px;height:60px;font-size:30px' oninput=\"if "
+      u"(this.value.length == 3) location.href = 'lira-callback://lira-content.invalid/typed?' + "
+      u"this.value\">";
+  const Window preview = StartShown(config, ShowHtml(Page(form + Block(u"#ff0000", 100, 50))));
+  ASSERT_NE(preview, 0u);
+  ASSERT_TRUE(WaitForBlock(kRed, 100, 50));
+  ClickAt(display_, parent_, 100, 30);
+  // The preview takes the keyboard once it has seen the click.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        return focus == preview;
+      },
+      kShowTimeout));
+  TypeText(display_, "abc");
+  EXPECT_TRUE(WaitFor([&] { return !Callbacks().empty(); }, kShowTimeout));
+  EXPECT_EQ(Callbacks(), (std::vector<std::u16string>{u"typed?abc"}));
+  CloseAndExpectExit();
+}
+
 TEST_F(PreviewContent, FilesDroppedOnThePreviewAreReported) {
   const std::string first = files_.Write("first.txt", "one");
   const std::string second = files_.Write("zweite Datei \xC3\xBC.txt", "two");

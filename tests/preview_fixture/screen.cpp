@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace lira::test {
 namespace {
@@ -74,6 +75,16 @@ void ClickAt(Display* display, Window window, int x, int y, int count) {
   for (int i = 0; i < count; ++i) {
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  }
+  XSync(display, False);
+}
+
+void TypeText(Display* display, const std::string& letters) {
+  for (const char letter : letters) {
+    const KeySym symbol = XStringToKeysym(std::string(1, letter).c_str());
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
   }
   XSync(display, False);
 }

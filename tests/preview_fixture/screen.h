@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace lira::test {
@@ -35,5 +36,7 @@ class Snapshot {
 // quick succession (a double click for 2).
 void ClickAt(Display* display, Window window, int x, int y, int count = 1);
 void MovePointer(Display* display, Window window, int x, int y);
+// Types lower-case letters and digits on the keyboard, wherever the input focus is.
+void TypeText(Display* display, const std::string& letters);
 
 }  // namespace lira::test
