@@ -300,7 +300,8 @@ void PreviewSoak::CheckNoBlockLeft(const char* when) {
 std::optional<MemorySample> PreviewSoak::Sample() {
   const auto resident = ResidentKiB(client_.Process().Pid());
   if (!resident) return std::nullopt;
-  return MemorySample{*resident, DescendantsMemory(client_.Process().Pid())};
+  return MemorySample{*resident, AnonymousKiB(client_.Process().Pid()).value_or(0),
+                      DescendantsMemory(client_.Process().Pid())};
 }
 
 void PreviewSoak::PrintProgress(std::size_t messages,
@@ -311,46 +312,13 @@ void PreviewSoak::PrintProgress(std::size_t messages,
             << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
                                                                 started)
                    .count()
-            << " s, lirabox " << sample->previewKiB << " KiB, its processes "
-            << sample->ChildrenKiB() << " KiB" << std::endl;
+            << " s, lirabox " << sample->previewKiB << " KiB (anonymous " << sample->previewAnonKiB
+            << "), its processes " << sample->ChildrenKiB() << " KiB" << std::endl;
 }
 
 bool PreviewSoak::Run() {
   const auto started = std::chrono::steady_clock::now();
-  bool going = StartPreview();
-  const std::size_t baselineAt = std::min(options_.baselineAt, options_.messages / 2);
-  for (std::size_t index = 0; going && index < options_.messages; ++index) {
-    SoakStep step = mix_.StepFor(index);
-    // The memory is measured right after a round trip, never in the middle of a load.
-    const bool measure = index + 1 == baselineAt || index + 1 == options_.messages;
-    if (measure) step = SoakStep::Sync;
-    ++stepCounts_[step];
-    ++messagesSent_;
-    going = SendStep(step, index) && WaitForReleases() && failures_.empty();
-    if (going && client_.Process().WaitForExit(0ms)) {
-      Fail("lirabox ended during message " + std::to_string(index + 1) + " (" +
-           std::string(NameOf(step)) + ")");
-      going = false;
-    }
-    if (going && measure) (baselineAt == index + 1 ? baseline_ : final_) = Sample();
-    if (going && (index + 1) % kProgressEvery == 0) PrintProgress(index + 1, started);
-  }
-  if (going) {
-    NoteWindows();
-    CheckNoBlockLeft("while the preview runs");
-    if (TIPCSendMessage::OpenBlocks() != 0) {
-      Fail(std::to_string(TIPCSendMessage::OpenBlocks()) + " sent block(s) still registered");
-    }
-    if (baseline_ && final_) {
-      const double growth = GrowthPercent(baseline_->previewKiB, final_->previewKiB);
-      if (growth > options_.maxGrowthPercent) {
-        Fail("lirabox's resident memory grew by " + std::to_string(growth) + " %");
-      }
-    }
-    if (!client_.Close() || client_.Process().WaitForExit(kExitTimeout) != 0) {
-      Fail("lirabox did not close cleanly");
-    }
-  }
+  if (StartPreview() && SendAll(started)) CheckWhileRunning();
   client_.Process().Kill();
   raw_.RemoveAll();
   CheckNoBlockLeft("after the preview ended");
@@ -358,6 +326,45 @@ bool PreviewSoak::Run() {
   if (!rawAwaited_.empty()) Fail("hand-written blocks the preview read were not released");
   elapsed_ = std::chrono::steady_clock::now() - started;
   return failures_.empty();
+}
+
+bool PreviewSoak::SendAll(std::chrono::steady_clock::time_point started) {
+  const std::size_t baselineAt = std::min(options_.baselineAt, options_.messages / 2);
+  for (std::size_t index = 0; index < options_.messages; ++index) {
+    SoakStep step = mix_.StepFor(index);
+    // The memory is measured right after a round trip, never in the middle of a load.
+    const bool measure = index + 1 == baselineAt || index + 1 == options_.messages;
+    if (measure) step = SoakStep::Sync;
+    ++stepCounts_[step];
+    ++messagesSent_;
+    if (!SendStep(step, index) || !WaitForReleases() || !failures_.empty()) return false;
+    if (client_.Process().WaitForExit(0ms)) {
+      Fail("lirabox ended during message " + std::to_string(index + 1) + " (" +
+           std::string(NameOf(step)) + ")");
+      return false;
+    }
+    if (measure) (baselineAt == index + 1 ? baseline_ : final_) = Sample();
+    if ((index + 1) % kProgressEvery == 0) PrintProgress(index + 1, started);
+  }
+  return true;
+}
+
+// Every block released, the memory within bounds, and the preview closes when asked.
+void PreviewSoak::CheckWhileRunning() {
+  NoteWindows();
+  CheckNoBlockLeft("while the preview runs");
+  if (TIPCSendMessage::OpenBlocks() != 0) {
+    Fail(std::to_string(TIPCSendMessage::OpenBlocks()) + " sent block(s) still registered");
+  }
+  if (baseline_ && final_) {
+    const double growth = GrowthPercent(baseline_->previewKiB, final_->previewKiB);
+    if (growth > options_.maxGrowthPercent) {
+      Fail("lirabox's resident memory grew by " + std::to_string(growth) + " %");
+    }
+  }
+  if (!client_.Close() || client_.Process().WaitForExit(kExitTimeout) != 0) {
+    Fail("lirabox did not close cleanly");
+  }
 }
 
 void PreviewSoak::PrintFigures(std::ostream& out) const {
@@ -383,8 +390,8 @@ void PreviewSoak::PrintFigures(std::ostream& out) const {
       out << "not measured\n";
       return;
     }
-    out << "lirabox " << sample->previewKiB << " KiB, its processes " << sample->ChildrenKiB()
-        << " KiB (";
+    out << "lirabox " << sample->previewKiB << " KiB (anonymous " << sample->previewAnonKiB
+        << "), its processes " << sample->ChildrenKiB() << " KiB (";
     for (const auto& child : sample->children) {
       out << (&child == &sample->children.front() ? "" : ", ") << child.name << " "
           << child.residentKiB;
@@ -395,7 +402,8 @@ void PreviewSoak::PrintFigures(std::ostream& out) const {
   printSample("RSS at the end:  ", final_);
   if (baseline_ && final_) {
     out << "growth:          lirabox " << GrowthPercent(baseline_->previewKiB, final_->previewKiB)
-        << " % (limit " << options_.maxGrowthPercent << " %), its processes "
+        << " % (limit " << options_.maxGrowthPercent << " %; anonymous "
+        << GrowthPercent(baseline_->previewAnonKiB, final_->previewAnonKiB) << " %), its processes "
         << GrowthPercent(baseline_->ChildrenKiB(), final_->ChildrenKiB()) << " %\n";
   }
   for (const std::string& failure : failures_) out << "FAILED: " << failure << "\n";

@@ -31,6 +31,7 @@ struct SoakOptions {
 
 struct MemorySample {
   long previewKiB = 0;
+  long previewAnonKiB = 0;
   std::vector<ChildMemory> children;
   long ChildrenKiB() const;
 };
@@ -49,6 +50,8 @@ class PreviewSoak {
 
  private:
   bool StartPreview();
+  bool SendAll(std::chrono::steady_clock::time_point started);
+  void CheckWhileRunning();
   bool SendStep(SoakStep step, std::size_t index);
   bool SendAction(const TWebMailFormAction& action);
   void SendRaw(SoakStep step);

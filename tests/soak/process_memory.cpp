@@ -34,13 +34,17 @@ std::string Trimmed(const std::string& text) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-}  // namespace
-
-std::optional<long> ResidentKiB(pid_t pid) {
-  const auto value = StatusField(pid, "VmRSS");
+std::optional<long> KiBField(pid_t pid, const std::string& field) {
+  const auto value = StatusField(pid, field);
   if (!value) return std::nullopt;
   return std::atol(Trimmed(*value).c_str());
 }
+
+}  // namespace
+
+std::optional<long> ResidentKiB(pid_t pid) { return KiBField(pid, "VmRSS"); }
+
+std::optional<long> AnonymousKiB(pid_t pid) { return KiBField(pid, "RssAnon"); }
 
 std::vector<ChildMemory> DescendantsMemory(pid_t pid) {
   const auto children = ChildrenByParent();

@@ -11,6 +11,8 @@ namespace lira {
 
 // VmRSS in KiB; nullopt when the process is gone.
 std::optional<long> ResidentKiB(pid_t pid);
+// RssAnon in KiB: the resident part that no file backs (heaps, stacks, anonymous mappings).
+std::optional<long> AnonymousKiB(pid_t pid);
 
 struct ChildMemory {
   pid_t pid;
