@@ -37,6 +37,12 @@ std::string TempFolder::Write(std::string_view name, std::string_view bytes) con
   return path;
 }
 
+std::string TempFolder::MakeFolder(std::string_view name) const {
+  const std::string path = File(name);
+  std::filesystem::create_directories(path);
+  return path;
+}
+
 std::string TempFolder::Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

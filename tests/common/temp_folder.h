@@ -19,6 +19,8 @@ class TempFolder {
   std::string File(std::string_view name) const;
   // Writes bytes to name inside the folder, making its parent folders, and returns its full path.
   std::string Write(std::string_view name, std::string_view bytes) const;
+  // Makes the folder name inside the folder and returns its full path.
+  std::string MakeFolder(std::string_view name) const;
   static std::string Read(const std::string& path);
 
  private:

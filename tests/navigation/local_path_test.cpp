@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "common/temp_folder.h"
 #include "platform/local_file.h"
-#include "temp_dir.h"
 #include "textutil/encoding.h"
 
 namespace lira {
@@ -45,7 +45,7 @@ TEST(ResolveLocalPath, ResolvesAsTheTableSays) {
 }
 
 TEST(LocalLinkTarget, FindsRealFilesAsWrittenOrPercentDecoded) {
-  const test::TempDir dir;
+  const test::TempFolder dir;
   const std::u16string folder = FromUtf8(dir.Path());
   dir.Write("plain.pdf", "%PDF");
   dir.Write("a%20b.pdf", "%PDF");  // a name that really holds an escape wins over its decoding
@@ -62,7 +62,7 @@ TEST(LocalLinkTarget, FindsRealFilesAsWrittenOrPercentDecoded) {
 }
 
 TEST(LocalLinkTarget, RefusesWhatNamesNoFile) {
-  const test::TempDir dir;
+  const test::TempFolder dir;
   const std::u16string folder = FromUtf8(dir.Path());
   const std::u16string shown = folder + u"/shown.html";
   const FileExistsFn exists = FileExists;

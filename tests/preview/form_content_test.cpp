@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/temp_folder.h"
 #include "form_fixture.h"
 #include "textutil/encoding.h"
 
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, StartContentTest, ::testing::ValuesIn(kStarts),
 class ContentTest : public FormTest {
  protected:
   void SetUp() override { StartAttached(); }
-  TempFolder folder;
+  test::TempFolder folder;
 };
 
 TEST_F(ContentTest, NavigateRecordsTheAddress) {
@@ -103,7 +104,7 @@ TEST_F(ContentTest, NavigateWithEmptyAddressAfterHtmlLoadsEmptyAddress) {
 }
 
 TEST_F(ContentTest, LocalPaths) {
-  const std::u16string file = folder.AddFile("mail.html");
+  const std::u16string file = FromUtf8(folder.Write("mail.html", "x"));
   const std::u16string missing = folder.Path16() + u"/missing.html";
   form->NavigateTo(file);
   form->NavigateTo(missing);
@@ -166,8 +167,8 @@ TEST_F(ContentTest, RefreshOfHtmlLoadsAPrivateCopy) {
 }
 
 TEST_F(ContentTest, RefreshOfHtmlWithoutTempFolderLoadsEmptyAddress) {
-  for (const std::u16string& temp :
-       {std::u16string(), folder.Path16() + u"/missing", folder.AddFile("plain-file")}) {
+  for (const std::u16string& temp : {std::u16string(), folder.Path16() + u"/missing",
+                                     FromUtf8(folder.Write("plain-file", "x"))}) {
     form->Config().TempDirectory = temp;
     form->DisplayHtml(u"<p>mail</p>");
     browsers.calls.clear();

@@ -1,10 +1,5 @@
 #include "form_fixture.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "parentlink/ipc_message.h"
 #include "parentlink/message_document.h"
 #include "platform/local_file.h"
@@ -81,31 +76,6 @@ TWebMailFormAction ActionOf(TWebMailBrowserAction code) {
 
 std::string NameOf(TWebMailBrowserAction code) {
   return ToUtf8(std::u16string(EnumNames(code)[static_cast<std::size_t>(code)]));
-}
-
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lira-form-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code error;
-  std::filesystem::remove_all(path_, error);
-}
-
-std::u16string TempFolder::Path16() const { return FromUtf8(path_); }
-
-std::u16string TempFolder::AddFile(const std::string& name, const std::string& content) {
-  const std::string path = path_ + "/" + name;
-  std::ofstream(path, std::ios::binary) << content;
-  return FromUtf8(path);
-}
-
-std::u16string TempFolder::AddFolder(const std::string& name) {
-  const std::string path = path_ + "/" + name;
-  std::filesystem::create_directory(path);
-  return FromUtf8(path);
 }
 
 }  // namespace lira

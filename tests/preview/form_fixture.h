@@ -46,22 +46,4 @@ class FormTest : public ::testing::Test {
 TWebMailFormAction ActionOf(TWebMailBrowserAction code);
 std::string NameOf(TWebMailBrowserAction code);
 
-// A private folder for the test's files, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::u16string Path16() const;
-  // Creates a file `name` in the folder holding `content`; its full path.
-  std::u16string AddFile(const std::string& name, const std::string& content = "x");
-  std::u16string AddFolder(const std::string& name);
-
- private:
-  std::string path_;
-};
-
 }  // namespace lira

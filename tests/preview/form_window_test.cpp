@@ -2,8 +2,10 @@
 // and files dropped on it.
 #include <gmock/gmock.h>
 
+#include "common/temp_folder.h"
 #include "form_fixture.h"
 #include "parentlink/ipc_message.h"
+#include "textutil/encoding.h"
 
 namespace lira {
 namespace {
@@ -122,14 +124,14 @@ class DroppedFilesTest : public FormTest {
     StartAttached();
     TakeReports();
   }
-  TempFolder folder;
+  test::TempFolder folder;
 };
 
 TEST_F(DroppedFilesTest, ReportsTheExistingFilesOneALine) {
-  const std::u16string first = folder.AddFile("a.txt");
-  const std::u16string second = folder.AddFile("b c.pdf");
+  const std::u16string first = FromUtf8(folder.Write("a.txt", "x"));
+  const std::u16string second = FromUtf8(folder.Write("b c.pdf", "x"));
   browsers.events->OnFilesDropped(
-      {first, folder.AddFolder("sub"), folder.Path16() + u"/missing.txt", second});
+      {first, FromUtf8(folder.MakeFolder("sub")), folder.Path16() + u"/missing.txt", second});
   const auto reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].DoAction, baDragDropFiles);
@@ -137,7 +139,8 @@ TEST_F(DroppedFilesTest, ReportsTheExistingFilesOneALine) {
 }
 
 TEST_F(DroppedFilesTest, NoExistingFileNoReport) {
-  browsers.events->OnFilesDropped({folder.AddFolder("sub"), folder.Path16() + u"/missing.txt"});
+  browsers.events->OnFilesDropped(
+      {FromUtf8(folder.MakeFolder("sub")), folder.Path16() + u"/missing.txt"});
   browsers.events->OnFilesDropped({});
   EXPECT_THAT(TakeReports(), IsEmpty());
 }

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "preview_fixture/preview_fixture.h"
 #include "preview_fixture/screen.h"
-#include "temp_dir.h"
 #include "textutil/encoding.h"
 #include "xdnd_source.h"
 
@@ -123,7 +123,7 @@ class PreviewContent : public PreviewFixture {
     return calls;
   }
 
-  TempDir files_;
+  TempFolder files_;
 };
 
 TEST_F(PreviewContent, HtmlOfTheStartMessageAndOfLaterMessagesIsShown) {

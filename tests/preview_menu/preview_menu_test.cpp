@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "client/preview_client.h"
+#include "common/temp_folder.h"
 #include "desktop_sandbox.h"
 #include "image_server.h"
 #include "platform/x_connection.h"
 #include "screen_input.h"
-#include "temp_dir.h"
 
 namespace lira {
 namespace {
@@ -198,8 +198,8 @@ class PreviewMenu : public ::testing::Test {
            });
   }
 
-  test::TempDir records_;
-  test::TempDir files_;
+  test::TempFolder records_;
+  test::TempFolder files_;
   std::string menuLog_ = files_.Path() + "/menu.log";
   XConnection connection_;
   XConnection clipboardConnection_;

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "temp_dir.h"
+#include "common/temp_folder.h"
 #include "textutil/encoding.h"
 
 namespace lira::test {
 
-inline std::u16string WriteWithMode(const TempDir& dir, const std::string& name,
+inline std::u16string WriteWithMode(const TempFolder& dir, const std::string& name,
                                     const std::string& bytes, mode_t mode) {
   const std::string path = dir.Write(name, bytes);
   chmod(path.c_str(), mode);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "desktop_sandbox.h"
 #include "fake_file_manager.h"
 #include "file_with_mode.h"
@@ -19,7 +20,6 @@
 #include "platform/process_launcher.h"
 #include "platform/url_handler.h"
 #include "preview/browser_opener.h"
-#include "temp_dir.h"
 #include "textutil/encoding.h"
 
 namespace lira {
@@ -37,8 +37,8 @@ class ShellDesktop : public testing::Test {
   }
   bool NothingRecorded() const { return std::filesystem::is_empty(records_.Path()); }
 
-  test::TempDir records_;
-  test::TempDir files_;
+  test::TempFolder records_;
+  test::TempFolder files_;
 };
 
 std::string FileUri(const std::string& path) {

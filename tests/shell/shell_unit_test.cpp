@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "desktop_sandbox.h"
 #include "file_with_mode.h"
 #include "platform/blocked_extensions.h"
@@ -13,7 +14,6 @@
 #include "platform/url_handler.h"
 #include "preview/browser_opener.h"
 #include "recording_launcher.h"
-#include "temp_dir.h"
 #include "textutil/encoding.h"
 #include "textutil/str_helpers.h"
 
@@ -68,7 +68,7 @@ TEST(PathExtension, TakesTheLastComponentsExtension) {
 }
 
 TEST(IsProgramFile, RefusesProgramsAndAcceptsDocuments) {
-  const test::TempDir dir;
+  const test::TempFolder dir;
   const auto file = [&](const std::string& name, const std::string& bytes, mode_t mode) {
     return test::WriteWithMode(dir, name, bytes, mode);
   };
@@ -86,7 +86,7 @@ TEST(IsProgramFile, RefusesProgramsAndAcceptsDocuments) {
 }
 
 TEST(FileExists, OnlyRegularFiles) {
-  const test::TempDir dir;
+  const test::TempFolder dir;
   EXPECT_TRUE(FileExists(FromUtf8(dir.Write("a.pdf", "x"))));
   EXPECT_FALSE(FileExists(FromUtf8(dir.Path())));
   EXPECT_FALSE(FileExists(FromUtf8(dir.Path() + "/missing")));
@@ -143,7 +143,7 @@ TEST(OpenURLInBrowser, FailedHandlerFallsBackToTheOpener) {
 }
 
 TEST(OpenInBrowser, ConfiguredProgramFirstWithTheAddressAsOneArgument) {
-  const test::TempDir dir;
+  const test::TempFolder dir;
   const std::string program = dir.Write("my browser", "#!/bin/sh\n");
   RecordingLauncher launcher;
   EXPECT_TRUE(OpenInBrowser(u"http://x.example/?\"q\" ;|", FromUtf8(program), launcher));
@@ -151,7 +151,7 @@ TEST(OpenInBrowser, ConfiguredProgramFirstWithTheAddressAsOneArgument) {
 }
 
 TEST(OpenInBrowser, MissingOrFailingProgramFallsBackToTheDefaultBrowser) {
-  const test::TempDir dir;
+  const test::TempFolder dir;
   RecordingLauncher missing;
   EXPECT_TRUE(OpenInBrowser(u"https://x.example/", FromUtf8(dir.Path() + "/none"), missing));
   EXPECT_EQ(missing.launched,

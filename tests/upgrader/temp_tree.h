@@ -1,49 +1,34 @@
-// A scratch folder for file tests, removed with everything in it afterwards.
+// A scratch folder for file tests, addressed by paths relative to it.
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "common/temp_folder.h"
 #include "textutil/encoding.h"
 
 namespace lira::test {
 
 class TempTree {
  public:
-  TempTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lira-up-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
+  std::filesystem::path Path(const std::string& relative = "") const {
+    return folder_.File(relative);
   }
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
-  ~TempTree() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-
-  std::filesystem::path Path(const std::string& relative = "") const { return root_ / relative; }
   // The path as the upgrader takes it, with a trailing "/" for folders when asked.
   std::u16string U(const std::string& relative = "") const {
-    return FromUtf8(Path(relative).string());
+    return FromUtf8(folder_.File(relative));
   }
 
   void Write(const std::string& relative, const std::string& content) const {
-    const auto path = Path(relative);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
+    folder_.Write(relative, content);
   }
   std::string Read(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return TempFolder::Read(folder_.File(relative));
   }
   bool Exists(const std::string& relative) const { return std::filesystem::exists(Path(relative)); }
 
  private:
-  std::filesystem::path root_;
+  TempFolder folder_;
 };
 
 }  // namespace lira::test
