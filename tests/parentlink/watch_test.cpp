@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "common/test_window.h"
 #include "peer_protocol.h"
-#include "platform/x_connection.h"
 
 namespace lira {
 namespace {
@@ -17,17 +17,8 @@ class WindowWatch : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(display_, nullptr) << "needs $DISPLAY"; }
 
-  Window NewWindow() {
-    const Window window =
-        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
-    XSync(display_, False);
-    return window;
-  }
-
-  void Destroy(Window window) {
-    XDestroyWindow(display_, window);
-    XSync(display_, False);
-  }
+  Window NewWindow() const { return windows_.Create(); }
+  void Destroy(Window window) const { windows_.Destroy(window); }
 
   static std::unique_ptr<ChildProcess> Watch(Window window, int cycleMs, int maxMisses) {
     auto peer = std::make_unique<ChildProcess>(
@@ -37,8 +28,8 @@ class WindowWatch : public ::testing::Test {
     return peer;
   }
 
-  XConnection connection_;
-  Display* display_ = connection_.Get();
+  test::TestWindows windows_;
+  Display* display_ = windows_.Get();
 };
 
 TEST_F(WindowWatch, EndsTheProcessWithCodeZeroOnceTheWindowIsGone) {

@@ -7,11 +7,11 @@
 #include <atomic>
 #include <thread>
 
+#include "common/test_window.h"
 #include "platform/handled_object.h"
 #include "platform/send_message.h"
 #include "platform/tick_clock.h"
 #include "platform/window_calls.h"
-#include "platform/x_connection.h"
 
 namespace lira {
 namespace {
@@ -22,17 +22,8 @@ class WindowMessages : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(display_, nullptr) << "needs $DISPLAY"; }
 
-  Window NewWindow() {
-    const Window window =
-        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
-    XSync(display_, False);
-    return window;
-  }
-
-  void Destroy(Window window) {
-    XDestroyWindow(display_, window);
-    XSync(display_, False);
-  }
+  Window NewWindow() const { return windows_.Create(); }
+  void Destroy(Window window) const { windows_.Destroy(window); }
 
   // Runs the receiving loop on its own thread, as the main loop runs beside a watch thread.
   void ServeInBackground() {
@@ -41,8 +32,8 @@ class WindowMessages : public ::testing::Test {
     });
   }
 
-  XConnection connection_;
-  Display* display_ = connection_.Get();
+  test::TestWindows windows_;
+  Display* display_ = windows_.Get();
   MessageDispatcher dispatcher_{display_};
   THandledObject hidden_{dispatcher_};
   std::jthread loop_;  // stops before the window goes
