@@ -147,8 +147,11 @@ TEST_F(PreviewContent, SelectionIsReadAsPlainText) {
   config.ViewMode = TWebMailViewMode::vmWebMail;
   const std::u16string mail = Page(
       u"<p id='text'>Gr\u00fc\u00dfe <b>\u6765\u81ea</b></p><p>not selected</p>"
-      u"<script>getSelection().selectAllChildren(document.getElementById('text'))</script>");
+      u"<script>getSelection().selectAllChildren(document.getElementById('text'))</script>" +
+      Block(u"#0000ff", 100, 50));
   ASSERT_NE(StartShown(config, ShowHtml(mail)), 0u);
+  // Asked once the mail is on the screen: before the browser exists nobody would answer.
+  ASSERT_TRUE(WaitForBlock(kBlue, 100, 50));
   EXPECT_TRUE(WaitForSelection(u"Gr\u00fc\u00dfe \u6765\u81ea"));
   CloseAndExpectExit();
 }
@@ -294,29 +297,32 @@ TEST_F(PreviewContent, WebMailScriptRunsOnceOnEachMatchingPage) {
 }
 
 TEST_F(PreviewContent, AClickHandsTheKeyboardToTheEmbeddedPreview) {
-  // A web-mail login form: what is typed into the field comes back through a callback address.
+  // A web-mail page that reports the click it got and then the keys typed, through callback
+  // addresses, whichever of its elements has the focus.
   TWebMailConfigItem config = PreviewConfig();
   config.ViewMode = TWebMailViewMode::vmWebMail;
-  const std::u16string form =
-      u"<input id='user' style='width:300px;height:60px;font-size:30px' oninput=\"if "
-      u"(this.value.length == 3) location.href = 'lira-callback://lira-content.invalid/typed?' + "
-      u"this.value\">";
-  const Window preview = StartShown(config, ShowHtml(Page(form + Block(u"#ff0000", 100, 50))));
+  const std::u16string page =
+      u"<div style='width:300px;height:60px' onmousedown=\"location.href = "
+      u"'lira-callback://lira-content.invalid/clicked?'\"></div>"
+      u"<script>var typed = ''; document.addEventListener('keydown', function (e) { typed += "
+      u"e.key; if (typed.length == 3) location.href = "
+      u"'lira-callback://lira-content.invalid/typed?' + typed; });</script>";
+  const Window preview = StartShown(config, ShowHtml(Page(page + Block(u"#ff0000", 100, 50))));
   ASSERT_NE(preview, 0u);
   ASSERT_TRUE(WaitForBlock(kRed, 100, 50));
   ClickAt(display_, parent_, 100, 30);
-  // The preview takes the keyboard once it has seen the click.
+  // Typed only once the page has seen the click and the preview holds the keyboard.
   ASSERT_TRUE(WaitFor(
       [&] {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(display_, &focus, &revert);
-        return focus == preview;
+        return focus == preview && !Callbacks().empty();
       },
       kShowTimeout));
   TypeText(display_, "abc");
-  EXPECT_TRUE(WaitFor([&] { return !Callbacks().empty(); }, kShowTimeout));
-  EXPECT_EQ(Callbacks(), (std::vector<std::u16string>{u"typed?abc"}));
+  EXPECT_TRUE(WaitFor([&] { return Callbacks().size() == 2; }, kShowTimeout));
+  EXPECT_EQ(Callbacks(), (std::vector<std::u16string>{u"clicked?", u"typed?abc"}));
   CloseAndExpectExit();
 }
 
