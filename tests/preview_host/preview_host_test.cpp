@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "parentlink/ipc_message.h"
+#include "platform/tick_clock.h"
 #include "platform/window_calls.h"
 
 namespace lira::test {
@@ -37,6 +39,18 @@ std::vector<std::string> BlocksFor(std::filesystem::file_time_type since,
     }
   }
   return names;
+}
+
+// The clock of a client that has waited out the blocks' expiry.
+std::uint32_t g_expiryPassedAt = 0;
+std::uint32_t AfterExpiry() { return g_expiryPassedAt; }
+
+// Nobody reads what was sent to a preview that has ended: those blocks close when they expire.
+void ExpireUnreadBlocks() {
+  g_expiryPassedAt = GetTickCount() + ExpiryTime + 1;
+  SetTickSource(&AfterExpiry);
+  TIPCSendMessage::PurgeExpired();
+  SetTickSource(nullptr);
 }
 
 class PreviewHost : public PreviewFixture {
@@ -180,6 +194,9 @@ TEST_F(PreviewHost, ClientWindowDestroyedUnderThePreviewEndsItQuietly) {
   EXPECT_TRUE(client_.Send(zoom));
   EXPECT_TRUE(client_.MoveTo(static_cast<WindowHandle>(parent_)));
   EXPECT_EQ(ExitCode(kExitTimeout), 0);
+  // The watchdogs may end the preview before it has read every message sent after the window
+  // went.
+  ExpireUnreadBlocks();
 }
 
 TEST_F(PreviewHost, ReportWindowOfAnotherClassEndsThePreview) {
