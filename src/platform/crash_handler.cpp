@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ namespace {
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::size_t kMaxFrames = 64;
 constexpr std::size_t kPathMax = 4096;
+constexpr int kRoundTripTimeoutMs = 1000;
 
 std::array<char, kPathMax> g_logPath{};
 std::atomic<std::uint32_t> g_noticeWindow{0};
@@ -51,12 +54,18 @@ void WriteNumber(int fd, std::uint64_t value, unsigned base) {
 
 const char* SignalName(int sig) {
   switch (sig) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGILL:
+      return "SIGILL";
+    case SIGABRT:
+      return "SIGABRT";
+    default:
+      return "signal";
   }
 }
 
@@ -102,6 +111,17 @@ void PostCrashNotice(std::uint32_t window) {
   PutCard32(event + 16, 1);
   PutCard32(event + 20, 1);
   if (write(g_xFd, request, sizeof request) < 0) return;
+  // A round trip (GetInputFocus) so that the server has taken the event before we die.
+  const unsigned char roundTrip[4] = {43, 0, 1, 0};
+  if (write(g_xFd, roundTrip, sizeof roundTrip) < 0) return;
+  unsigned char reply[32];
+  std::size_t got = 0;
+  pollfd wait{g_xFd, POLLIN, 0};
+  while (got < sizeof reply && poll(&wait, 1, kRoundTripTimeoutMs) > 0) {
+    const ssize_t n = read(g_xFd, reply + got, sizeof reply - got);
+    if (n <= 0) return;
+    got += static_cast<std::size_t>(n);
+  }
 }
 
 void NotifyClient() {
@@ -118,8 +138,13 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
     WriteCrashLog(sig, info);
     NotifyClient();
   }
-  // Die of the same signal, as the system would have without us.
+  // Die of the same signal, as the system would have without us: it is blocked while its
+  // handler runs, so unblock it before raising it again.
   signal(sig, SIG_DFL);
+  sigset_t only{};
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   raise(sig);
   _exit(128 + sig);
 }
