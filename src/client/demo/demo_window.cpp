@@ -11,34 +11,38 @@ namespace {
 // Time for the engine to lay out and paint the first mail before the picture is taken.
 constexpr guint kScreenshotDelayMs = 4000;
 
-const char* ActionName(TWebMailBrowserAction code) {
-  static const auto& names = EnumNames(TWebMailBrowserAction{});
+std::string ActionName(TWebMailBrowserAction code) {
+  const auto names = EnumNames(code);
   const auto index = static_cast<std::size_t>(code);
-  static std::vector<std::string> utf8;
-  if (utf8.empty())
-    for (auto name : names) utf8.push_back(ToUtf8(name));
-  return index < utf8.size() ? utf8[index].c_str() : "?";
+  return index < names.size() ? ToUtf8(names[index]) : "?";
 }
 
 std::string ReportText(const TWebMailFormAction& report) {
   using enum TWebMailBrowserAction;
   std::string text = ActionName(report.DoAction);
   switch (report.DoAction) {
-    case baResetHandle: return text + ": preview window " + std::to_string(report.IPCHandle);
-    case baHintStr: return text + ": " + ToUtf8(report.HintStr);
-    case baMailTo: return text + ": " + ToUtf8(report.MailTo);
-    case baDragDropFiles: return text + ":\n" + ToUtf8(report.DragDropFiles);
-    case baGetSelectedHtml: return text + ": " + ToUtf8(report.SelectedHtml);
+    case baResetHandle:
+      return text + ": preview window " + std::to_string(report.IPCHandle);
+    case baHintStr:
+      return text + ": " + ToUtf8(report.HintStr);
+    case baMailTo:
+      return text + ": " + ToUtf8(report.MailTo);
+    case baDragDropFiles:
+      return text + ":\n" + ToUtf8(report.DragDropFiles);
+    case baGetSelectedHtml:
+      return text + ": " + ToUtf8(report.SelectedHtml);
     case baCallback:
       return text + ": " + ToUtf8(report.CallbackAction) + " ? " + ToUtf8(report.CallbackParams);
-    default: return text;
+    default:
+      return text;
   }
 }
 
 }  // namespace
 
 DemoWindow::DemoWindow(MessageDispatcher& dispatcher, DemoOptions options)
-    : options_(std::move(options)), mails_(LoadSampleMails(options_.mailFolder)),
+    : options_(std::move(options)),
+      mails_(LoadSampleMails(options_.mailFolder)),
       client_(dispatcher) {
   client_.OnReport = [this](const TWebMailFormAction& report) { OnReport(report); };
   client_.OnCrashNotice = [this] { Log("The preview crashed."); };
@@ -58,21 +62,26 @@ GtkWidget* DemoWindow::BuildToolbar() {
                    }),
                    this);
   gtk_box_pack_start(GTK_BOX(bar), mails, FALSE, FALSE, 0);
-  AddButton(bar, "Back", +[](GtkButton*, gpointer self) {
-    static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baPrior);
-  });
-  AddButton(bar, "Forward", +[](GtkButton*, gpointer self) {
-    static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baNext);
-  });
-  AddButton(bar, "Zoom 100 %", +[](GtkButton*, gpointer self) {
-    static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baSetZoom, 100);
-  });
-  AddButton(bar, "Zoom 150 %", +[](GtkButton*, gpointer self) {
-    static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baSetZoom, 150);
-  });
-  AddButton(bar, "Selection", +[](GtkButton*, gpointer self) {
-    static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baGetSelectedHtml);
-  });
+  AddButton(
+      bar, "Back", +[](GtkButton*, gpointer self) {
+        static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baPrior);
+      });
+  AddButton(
+      bar, "Forward", +[](GtkButton*, gpointer self) {
+        static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baNext);
+      });
+  AddButton(
+      bar, "Zoom 100 %", +[](GtkButton*, gpointer self) {
+        static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baSetZoom, 100);
+      });
+  AddButton(
+      bar, "Zoom 150 %", +[](GtkButton*, gpointer self) {
+        static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baSetZoom, 150);
+      });
+  AddButton(
+      bar, "Selection", +[](GtkButton*, gpointer self) {
+        static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baGetSelectedHtml);
+      });
   return bar;
 }
 
@@ -156,10 +165,13 @@ void DemoWindow::OnReport(const TWebMailFormAction& report) {
   Log("Report " + ReportText(report));
   if (firstReportSeen_ || options_.screenshotFile.empty()) return;
   firstReportSeen_ = true;
-  g_timeout_add(kScreenshotDelayMs, +[](gpointer self) {
-    static_cast<DemoWindow*>(self)->SaveScreenshot();
-    return G_SOURCE_REMOVE;
-  }, this);
+  g_timeout_add(
+      kScreenshotDelayMs,
+      +[](gpointer self) {
+        static_cast<DemoWindow*>(self)->SaveScreenshot();
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void DemoWindow::SaveScreenshot() {
