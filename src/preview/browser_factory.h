@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "preview/context_menu_commands.h"
 #include "preview/engine/browser_engine.h"
 #include "preview/navigation_guard.h"
 
@@ -23,10 +24,12 @@ class IBrowserEvents {
 class IBrowserFactory {
  public:
   virtual ~IBrowserFactory() = default;
-  // Creates the browser inside the form, on the guard's leash (LeashBrowser); nullptr when
-  // creation cannot start now. pageScripts off keeps the page's own scripts from running.
+  // Creates the browser inside the form, on the guard's leash and with the preview's context
+  // menu; nullptr when creation cannot start now. pageScripts off keeps the page's own scripts
+  // from running.
   virtual std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts, IBrowserEvents& events,
-                                                        INavigationGuard& guard) = 0;
+                                                        INavigationGuard& guard,
+                                                        ContextMenuActions& menuActions) = 0;
 };
 
 }  // namespace lira

@@ -9,22 +9,22 @@ namespace lira {
 
 void TWebMailForm::ExecuteAction(TWebMailBrowserAction code) {
   using enum TWebMailBrowserAction;
-  IBrowserEngine* browser = BrowserInitialised() ? browser_.get() : nullptr;
   switch (code) {
     case baPrior:
-      if (browser && browser->CanGoBack()) browser->GoBack();
+      loader_.Request({ContentRequest::Kind::Back, {}});
       break;
     case baNext:
-      if (browser && browser->CanGoForward()) browser->GoForward();
+      loader_.Request({ContentRequest::Kind::Forward, {}});
       break;
     case baStop:
-      if (browser) browser->StopLoad();
+      loader_.DropPending();
+      if (BrowserInitialised()) browser_->StopLoad();
       break;
     case baRefresh:
       Refresh();
       break;
     case baHome:
-      if (browser) browser->LoadUri(FConfig.LoginURL);
+      loader_.Request({ContentRequest::Kind::Address, FConfig.LoginURL});
       break;
     case baNavigate:
       NavigateTo(FInAction.Url);
@@ -57,21 +57,14 @@ void TWebMailForm::Refresh() {
   if (!FLastContent.Html().empty()) {
     SaveHtmlToTempFile();
     NavigateTo(FLastContent.Url());
-  } else if (BrowserInitialised()) {
-    browser_->Reload();
+  } else {
+    loader_.Request({ContentRequest::Kind::Reload, {}});
   }
 }
 
 void TWebMailForm::SetZoom(int percent) {
-  tmrSetZoom->Stop();
-  tmrSetZoom->Tag = ZoomPercentToLevel(percent);
-  tmrSetZoom->Start();
-}
-
-void TWebMailForm::SetZoomTick() {
-  if (!BrowserInitialised()) return;
-  tmrSetZoom->Stop();
-  browser_->SetZoomLevel(static_cast<double>(tmrSetZoom->Tag));
+  zoomLevel_ = ZoomPercentToLevel(percent);
+  if (BrowserInitialised()) browser_->SetZoomLevel(*zoomLevel_);
 }
 
 void TWebMailForm::ResetHandles() {

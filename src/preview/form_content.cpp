@@ -1,4 +1,4 @@
-// Loading content: the first load after start, addresses and files, HTML strings, the
+// Loading content: the first request after start, addresses and files, HTML strings, the
 // temporary file for a refresh, the highlight after each load and the configured page script.
 #include <fcntl.h>
 #include <glib.h>
@@ -42,21 +42,13 @@ bool IsFolder(const std::u16string& path) {
 
 void TWebMailForm::StartContent(const std::u16string& startXml) {
   services_.windows->SetCaption(FConfig.Email);
-  FScriptExecuted = false;
-  if (startXml.empty() && FConfig.LoginURL.empty()) return;
-  FStartXml = startXml;
-  tmrNavigateOnStart->Start();
-}
-
-void TWebMailForm::NavigateOnStartTick() {
-  if (!BrowserInitialised()) return;
-  tmrNavigateOnStart->Stop();
+  // The first request: the loader holds it until the browser may load, and a later request of
+  // the client replaces it.
   if (!FConfig.LoginURL.empty()) {
     NavigateTo(FConfig.LoginURL);
-  } else if (!FStartXml.empty()) {
-    ProcessActionXml(FStartXml, false, true);
+  } else if (!startXml.empty()) {
+    ProcessActionXml(startXml, false, true);
   }
-  FStartXml.clear();
 }
 
 void TWebMailForm::NavigateTo(const std::u16string& address) {
@@ -67,33 +59,25 @@ void TWebMailForm::NavigateTo(const std::u16string& address) {
   } else {
     target = FLastContent.Url();
   }
-  FScriptExecuted = false;
-  if (BrowserInitialised()) {
-    if (!IsLocalPath(target)) {
-      browser_->LoadUri(target);
-    } else if (services_.fileExists(target)) {
-      browser_->LoadUri(FileUri(target));
-    } else {
-      LoadBlank();
-    }
+  if (!IsLocalPath(target)) {
+    loader_.Request({ContentRequest::Kind::Address, target});
+  } else if (services_.fileExists(target)) {
+    loader_.Request({ContentRequest::Kind::Address, FileUri(target)});
+  } else {
+    LoadBlank();
   }
-  tmeHighlightText->Start();
 }
 
 void TWebMailForm::DisplayHtml(const std::u16string& html) {
   FLastContent.SetHtml(html);
   if (!html.empty()) {
-    if (BrowserInitialised()) browser_->LoadHtml(html);
-    FScriptExecuted = false;
+    loader_.Request({ContentRequest::Kind::Html, html});
   } else {
     LoadBlank();
   }
-  tmeHighlightText->Start();
 }
 
-void TWebMailForm::LoadBlank() {
-  if (BrowserInitialised()) browser_->LoadUri(kBlankPage);
-}
+void TWebMailForm::LoadBlank() { loader_.Request({ContentRequest::Kind::Address, kBlankPage}); }
 
 void TWebMailForm::SaveHtmlToTempFile() {
   if (FLastContent.Html().empty() || !IsFolder(FConfig.TempDirectory)) return;
@@ -108,29 +92,27 @@ void TWebMailForm::SaveHtmlToTempFile() {
   }
 }
 
-void TWebMailForm::HighlightTick() {
-  tmeHighlightText->Stop();
+void TWebMailForm::OnLoadEnded(bool ours) {
   if (!BrowserInitialised()) return;
+  if (ours) Highlight();
+  RunPageScript();
+}
+
+void TWebMailForm::Highlight() {
   if (!FHighlightText.empty()) {
     browser_->Find(FHighlightText);
-  } else {
+  } else if (finding_) {
+    // Only a find of ours is ended: the selection may be the page's own.
     browser_->StopFinding();
   }
+  finding_ = !FHighlightText.empty();
 }
 
-void TWebMailForm::OnMainFrameLoadEnd() {
-  if (tmrSetZoom->Enabled()) SetZoomTick();
+void TWebMailForm::RunPageScript() {
   if (!FConfig.ExecuteScripts || FConfig.Script.empty()) return;
-  if (!ScriptMatchesAddress(FConfig.Script, browser_->MainFrameUri())) return;
-  FScriptExecuted = false;
-  tmeRunScript->Start();
-}
-
-void TWebMailForm::RunScriptTick() {
-  tmeRunScript->Stop();
-  if (FScriptExecuted) return;
-  if (!FConfig.Script.empty() && BrowserInitialised()) browser_->ExecuteJavaScript(FConfig.Script);
-  FScriptExecuted = true;
+  if (ScriptMatchesAddress(FConfig.Script, browser_->MainFrameUri())) {
+    browser_->ExecuteJavaScript(FConfig.Script);
+  }
 }
 
 }  // namespace lira

@@ -3,27 +3,21 @@
 
 namespace lira {
 
-void TWebMailForm::AttachContextMenu() {
-  pageCommands_ = services_.contextMenu
-                      ? services_.contextMenu(services_.windows->FormHandle(), *browser_, *this)
-                      : nullptr;
-}
-
 void TWebMailForm::EngineCopy() {
-  if (pageCommands_) pageCommands_->CopySelection();
+  if (PageCommands* commands = Commands()) commands->CopySelection();
 }
 
 void TWebMailForm::EngineViewSource() {
-  if (pageCommands_) pageCommands_->ShowPageSource();
+  if (PageCommands* commands = Commands()) commands->ShowPageSource();
 }
 
 void TWebMailForm::CopyLinkToClipboard(const std::u16string& linkUrl) {
-  if (pageCommands_) pageCommands_->CopyTextToClipboard(linkUrl);
+  if (PageCommands* commands = Commands()) commands->CopyTextToClipboard(linkUrl);
 }
 
 void TWebMailForm::SaveResourceAs(const std::u16string& sourceUrl) {
-  if (pageCommands_) {
-    lira::SaveResourceAs(sourceUrl, pageCommands_->SaveDialog(), pageCommands_->Downloader());
+  if (PageCommands* commands = Commands()) {
+    lira::SaveResourceAs(sourceUrl, commands->SaveDialog(), commands->Downloader());
   }
 }
 

@@ -16,6 +16,11 @@ NavigationContext TWebMailForm::NavigationState() const {
   return context;
 }
 
+bool TWebMailForm::TakeOwnNavigation(NavigationKind kind, bool redirect,
+                                     std::u16string_view address) {
+  return loader_.TakeOwnNavigation(kind, redirect, address);
+}
+
 void TWebMailForm::SendMailTo(const std::u16string& mailTo) {
   FOutAction.MailTo = mailTo;
   SendState(TWebMailBrowserAction::baMailTo);

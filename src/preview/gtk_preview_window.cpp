@@ -5,8 +5,7 @@
 
 #include "platform/window_calls.h"
 #include "preview/dropped_files.h"
-#include "preview/engine/webkit_browser_engine.h"
-#include "preview/leashed_browser.h"
+#include "preview/webkit_browser.h"
 #include "textutil/encoding.h"
 
 namespace lira {
@@ -191,16 +190,17 @@ bool GtkPreviewWindow::PostMessage(WindowHandle window, std::uint32_t msg, std::
 
 std::unique_ptr<IBrowserEngine> GtkPreviewWindow::CreateBrowser(bool pageScripts,
                                                                 IBrowserEvents& events,
-                                                                INavigationGuard& guard) {
+                                                                INavigationGuard& guard,
+                                                                ContextMenuActions& menuActions) {
   if (context_ == nullptr || view_ != nullptr || Destroyed()) return nullptr;
-  auto engine = std::make_unique<WebKitBrowserEngine>(context_, pageScripts);
-  view_ = GTK_WIDGET(engine->WebView());
+  auto browser = std::make_unique<WebKitBrowser>(context_, pageScripts, guard, menuActions);
+  view_ = GTK_WIDGET(browser->WebView());
   g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
   events_ = &events;
   ConnectBrowserSignals(view_);
   gtk_container_add(GTK_CONTAINER(window_), view_);
   gtk_widget_show(view_);
-  return LeashBrowser(std::move(engine), guard);
+  return browser;
 }
 
 void GtkPreviewWindow::ConnectBrowserSignals(GtkWidget* view) {

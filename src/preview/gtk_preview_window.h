@@ -39,7 +39,8 @@ class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFacto
 
   // IBrowserFactory
   std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts, IBrowserEvents& events,
-                                                INavigationGuard& guard) override;
+                                                INavigationGuard& guard,
+                                                ContextMenuActions& menuActions) override;
 
   // Whether X destroyed our window under us (with the client's window).
   bool Destroyed() const;

@@ -18,7 +18,7 @@ struct EngineNavigation {
   bool redirect = false;
   unsigned mouseButton = 0;   // 0 when no mouse button started it
   bool tabModifiers = false;  // Ctrl or Shift held
-  bool ownLoad = false;       // OwnLoads::Take
+  bool ownLoad = false;       // INavigationGuard::TakeOwnNavigation
 };
 
 // A link opened with the middle button or with Ctrl or Shift held: the user asks for a new tab

@@ -2,6 +2,9 @@
 // the actions that carry them out afterwards.
 #pragma once
 
+#include <string_view>
+
+#include "preview/logic/navigation_kind.h"
 #include "preview/navigation_actions.h"
 #include "preview/navigation_policy.h"
 
@@ -11,6 +14,9 @@ class INavigationGuard : public NavigationActions {
  public:
   // The view mode and the shown content, as they are now.
   virtual NavigationContext NavigationState() const = 0;
+  // Whether the engine's navigation is a load the preview started itself (the shown content).
+  virtual bool TakeOwnNavigation(NavigationKind kind, bool redirect,
+                                 std::u16string_view address) = 0;
 };
 
 }  // namespace lira

@@ -12,22 +12,13 @@
 #include "parentlink/webmail_config.h"
 #include "platform/local_file.h"
 #include "preview/local_path.h"
+#include "preview/logic/navigation_kind.h"
 #include "preview/navigation_actions.h"
 #include "preview/page_callback.h"
 
 namespace lira {
 
 inline constexpr std::size_t kMailToMaxLength = 260;
-
-// The engine's navigation types.
-enum class NavigationKind {
-  LinkClicked,
-  FormSubmitted,
-  BackForward,
-  Reload,
-  FormResubmitted,
-  Other
-};
 
 // The engine does not say which frame navigates. A link click or form submission that is not a
 // redirect is a user action and counts as the main frame; everything else (meta refresh,

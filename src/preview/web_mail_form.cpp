@@ -14,20 +14,20 @@ constexpr int kExitWatchMaxFailures = 3;
 }  // namespace
 
 TWebMailForm::TWebMailForm(TWebMailFormServices services)
-    : services_(std::move(services)), hidden_(*services_.dispatcher) {
+    : services_(std::move(services)),
+      hidden_(*services_.dispatcher),
+      loader_({.scheduleHandOver = [this] { services_.whenIdle([this] { loader_.HandOver(); }); },
+               .loadEnded = [this](bool ours) { OnLoadEnded(ours); }}) {
   hidden_.OnMessage = [this](TMessage& message) { HiddenWindowMessage(message); };
   tmrCreateCefBrowser = MakeTimer(300, &TWebMailForm::CreateBrowserTick);
   tmeClose = MakeTimer(500, &TWebMailForm::ExitWatchTick);
-  tmrNavigateOnStart = MakeTimer(150, &TWebMailForm::NavigateOnStartTick);
-  tmeRunScript = MakeTimer(200, &TWebMailForm::RunScriptTick);
-  tmeHighlightText = MakeTimer(200, &TWebMailForm::HighlightTick);
-  tmrSetZoom = MakeTimer(300, &TWebMailForm::SetZoomTick);
   tmeClose->Start();
 }
 
 TWebMailForm::~TWebMailForm() {
   if (services_.watchdogs) services_.watchdogs->Stop();
   SetCrashNoticeWindow(0);
+  loader_.SetTarget(nullptr);
 }
 
 std::unique_ptr<TFormTimer> TWebMailForm::MakeTimer(int intervalMs, void (TWebMailForm::*tick)()) {
@@ -71,12 +71,15 @@ void TWebMailForm::FormShow() {
 
 void TWebMailForm::CreateBrowser() {
   const bool pageScripts = FConfig.ViewMode != TWebMailViewMode::vmPreview;
-  browser_ = services_.browsers->CreateBrowser(pageScripts, *this, *this);
+  browser_ = services_.browsers->CreateBrowser(pageScripts, *this, *this, *this);
   if (!browser_) return;
-  AttachContextMenu();
-  browser_->SetMainFrameLoadFinishedHandler([this] { OnMainFrameLoadEnd(); });
+  browser_->SetLoadEventHandler([this](LoadEvent event) { loader_.OnLoadEvent(event); });
   browser_->SetMessageHandler([this](const std::string& name, const UserMessageArgs& args) {
     selectionAnswers_.OnMessage(name, args);
+  });
+  if (zoomLevel_) browser_->SetZoomLevel(*zoomLevel_);
+  browser_->WhenReady([this] {
+    if (BrowserInitialised()) loader_.SetTarget(browser_.get());
   });
   services_.windows->PostMessage(services_.windows->FormHandle(), CM_BROWSER_CREATED, 0, 0);
 }
@@ -89,6 +92,7 @@ void TWebMailForm::CreateBrowserTick() {
 
 void TWebMailForm::FormClose() {
   closing_ = true;
+  loader_.SetTarget(nullptr);
   SetParentWnd(0);
   SetRetrDumpWnd(0);
   services_.windows->QuitLoop();

@@ -1,11 +1,14 @@
 // The preview window's logic: it owns the configuration and the two action records, the hidden
 // message window and the watchdogs, handles the client's messages, carries out the received
-// actions, loads content, runs the page script, and sends reports. The window system and the
-// engine are reached through narrow interfaces (the GTK host provides the real ones).
+// actions, asks the content loader for content, runs the page script, and sends reports. The
+// window system and the engine are reached through narrow interfaces (the GTK host provides the
+// real ones).
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "parentlink/webmail_config.h"
 #include "platform/handled_object.h"
@@ -13,6 +16,7 @@
 #include "preview/context_menu_commands.h"
 #include "preview/form_timer.h"
 #include "preview/last_content.h"
+#include "preview/logic/content_loader.h"
 #include "preview/navigation_guard.h"
 #include "preview/page_commands.h"
 #include "preview/preview_window_system.h"
@@ -20,7 +24,6 @@
 #include "preview/selection_request.h"
 #include "preview/translation.h"
 #include "preview/watchdogs.h"
-#include "preview/webkit_context_menu.h"
 
 namespace lira {
 
@@ -37,10 +40,8 @@ struct TWebMailFormServices {
   std::function<void()> terminate;
   // Whether a local file exists (to show "about:blank" instead of an error page).
   std::function<bool(const std::u16string& path)> fileExists;
-  // Puts the preview's context menu on the browser just created in the form window.
-  std::function<std::unique_ptr<PageCommands>(WindowHandle form, IBrowserEngine& browser,
-                                              ContextMenuActions& actions)>
-      contextMenu = AttachWebKitContextMenu;
+  // Runs the work once the main loop has nothing more urgent to do.
+  std::function<void(std::function<void()> work)> whenIdle;
 };
 
 class TWebMailForm : public IBrowserEvents,
@@ -87,6 +88,7 @@ class TWebMailForm : public IBrowserEvents,
   void ReportSelectedText(const std::u16string& text) override;
   // INavigationGuard
   NavigationContext NavigationState() const override;
+  bool TakeOwnNavigation(NavigationKind kind, bool redirect, std::u16string_view address) override;
   void SendMailTo(const std::u16string& mailTo) override;
   void SendCallback(const std::u16string& action, const std::u16string& params) override;
   void ShowFileInExplorer(const std::u16string& path) override;
@@ -119,21 +121,19 @@ class TWebMailForm : public IBrowserEvents,
   void LoadBlank();
   void SaveHtmlToTempFile();
   void SetRetrDumpWnd(WindowHandle window);
-  void OnMainFrameLoadEnd();
-  void AttachContextMenu();
+  // The work that follows a main-frame load: the highlight after content we asked for, the page
+  // script after any matching page.
+  void OnLoadEnded(bool ours);
+  void Highlight();
+  void RunPageScript();
+  PageCommands* Commands() const { return browser_ ? browser_->Commands() : nullptr; }
 
   void CreateBrowserTick();
   void ExitWatchTick();
-  void NavigateOnStartTick();
-  void RunScriptTick();
-  void HighlightTick();
-  void SetZoomTick();
 
   TWebMailFormServices services_;
   THandledObject hidden_;
 
-  std::u16string FStartXml;
-  bool FScriptExecuted = false;
   TWebMailConfigItem FConfig;
   WindowHandle FParentWnd = 0;
   WindowHandle FIpcWnd = 0;
@@ -143,18 +143,16 @@ class TWebMailForm : public IBrowserEvents,
   TWebMailFormAction FOutAction;
   WindowHandle FRetrDumpWnd = 0;
 
+  std::optional<int> zoomLevel_;  // asked for before the browser existed
+  bool finding_ = false;          // the shown page has our highlight on it
+  ContentLoader loader_;
   std::unique_ptr<IBrowserEngine> browser_;
-  std::unique_ptr<PageCommands> pageCommands_;  // before the browser goes, its menu goes
   bool closing_ = false;
   Translator translator_{*this, *this};
   SelectionAnswerHandler selectionAnswers_{*this, translator_};
 
   std::unique_ptr<TFormTimer> tmrCreateCefBrowser;
   std::unique_ptr<TFormTimer> tmeClose;
-  std::unique_ptr<TFormTimer> tmrNavigateOnStart;
-  std::unique_ptr<TFormTimer> tmeRunScript;
-  std::unique_ptr<TFormTimer> tmeHighlightText;
-  std::unique_ptr<TFormTimer> tmrSetZoom;
 };
 
 }  // namespace lira

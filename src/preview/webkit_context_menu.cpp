@@ -1,6 +1,5 @@
 #include "preview/webkit_context_menu.h"
 
-#include <gdk/gdkx.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
@@ -10,26 +9,13 @@
 
 #include "preview/context_menu_model.h"
 #include "preview/gtk_save_as_dialog.h"
-#include "preview/leashed_browser.h"
 #include "preview/page_source_window.h"
+#include "preview/webkit_leash.h"
 #include "preview/webkit_resource_downloader.h"
 #include "textutil/encoding.h"
 
 namespace lira {
 namespace {
-
-// The browser's view: the only child of the form's GTK window.
-WebKitWebView* ViewInForm(WindowHandle form) {
-  GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
-  GdkWindow* window = gdk_x11_window_lookup_for_display(display, form);
-  if (window == nullptr) return nullptr;
-  gpointer widget = nullptr;
-  gdk_window_get_user_data(window, &widget);
-  if (!GTK_IS_BIN(widget)) return nullptr;
-  GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
-  return WEBKIT_IS_WEB_VIEW(child) ? WEBKIT_WEB_VIEW(child) : nullptr;
-}
 
 std::u16string Utf8Or(const gchar* text) { return FromUtf8(text != nullptr ? text : ""); }
 
@@ -63,27 +49,14 @@ void LogMenu(const std::vector<ContextMenuEntry>& entries) {
   std::ofstream(path, std::ios::app | std::ios::binary) << text << '\n';
 }
 
-// Our own downloads must pass the leash, which refuses every download the page starts.
-WebKitResourceDownloader::Start DownloadStarter(IBrowserEngine& browser, WebKitWebView* view) {
-  if (auto* leashed = dynamic_cast<LeashedBrowser*>(&browser)) {
-    WebKitLeash* leash = &leashed->Leash();
-    return [leash](const std::string& uri) { leash->DownloadOwn(uri); };
-  }
-  return [view](const std::string& uri) {
-    if (WebKitDownload* download = webkit_web_view_download_uri(view, uri.c_str())) {
-      g_object_unref(download);
-    }
-  };
-}
-
 class WebKitContextMenuCommands final : public PageCommands {
  public:
-  WebKitContextMenuCommands(WebKitWebView* view, IBrowserEngine& browser,
-                            ContextMenuActions& actions)
+  WebKitContextMenuCommands(WebKitWebView* view, WebKitLeash& leash, ContextMenuActions& actions)
       : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
         actions_(actions),
         dialog_(GTK_WIDGET(view)),
-        downloader_(view, DownloadStarter(browser, view)) {
+        // Our own downloads must pass the leash, which refuses every download the page starts.
+        downloader_(view, [&leash](const std::string& uri) { leash.DownloadOwn(uri); }) {
     g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), this);
   }
 
@@ -162,11 +135,9 @@ class WebKitContextMenuCommands final : public PageCommands {
 
 }  // namespace
 
-std::unique_ptr<PageCommands> AttachWebKitContextMenu(WindowHandle form, IBrowserEngine& browser,
+std::unique_ptr<PageCommands> AttachWebKitContextMenu(WebKitWebView* view, WebKitLeash& leash,
                                                       ContextMenuActions& actions) {
-  WebKitWebView* view = ViewInForm(form);
-  if (view == nullptr) return nullptr;
-  return std::make_unique<WebKitContextMenuCommands>(view, browser, actions);
+  return std::make_unique<WebKitContextMenuCommands>(view, leash, actions);
 }
 
 }  // namespace lira

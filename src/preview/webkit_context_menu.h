@@ -2,12 +2,13 @@
 // picked item runs through the preview window's ContextMenuActions.
 #pragma once
 
+#include <webkit2/webkit2.h>
+
 #include <memory>
 
-#include "platform/window_message.h"
 #include "preview/context_menu_commands.h"
-#include "preview/engine/browser_engine.h"
 #include "preview/page_commands.h"
+#include "preview/webkit_leash.h"
 
 namespace lira {
 
@@ -16,9 +17,9 @@ namespace lira {
 // debugging; unset, nothing is written.
 inline constexpr char kMenuLogVariable[] = "LIRABOX_MENU_LOG";
 
-// Puts our menu on the browser shown in the form window, and gives its commands the engine and
-// the toolkit. nullptr when the form holds no WebKit view.
-std::unique_ptr<PageCommands> AttachWebKitContextMenu(WindowHandle form, IBrowserEngine& browser,
+// Puts our menu on the view, and gives its commands the engine and the toolkit; downloads of our
+// own pass the view's leash.
+std::unique_ptr<PageCommands> AttachWebKitContextMenu(WebKitWebView* view, WebKitLeash& leash,
                                                       ContextMenuActions& actions);
 
 }  // namespace lira

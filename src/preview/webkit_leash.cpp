@@ -103,7 +103,8 @@ void WebKitLeash::DecideNavigationAction(WebKitPolicyDecision* decision) {
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   EngineNavigation navigation = Describe(action);
-  navigation.ownLoad = ownLoads_.Take(navigation.kind, navigation.redirect, navigation.address);
+  navigation.ownLoad =
+      guard_.TakeOwnNavigation(navigation.kind, navigation.redirect, navigation.address);
   // Before the answer: the page's resources follow it, under the filter the mode asks for now.
   SyncScriptFilter();
   const NavigationOutcome outcome = DecideNavigation(navigation, guard_.NavigationState());

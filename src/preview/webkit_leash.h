@@ -14,7 +14,6 @@
 #include <string>
 
 #include "preview/navigation_guard.h"
-#include "preview/own_loads.h"
 #include "preview/script_resource_filter.h"
 
 namespace lira {
@@ -27,8 +26,6 @@ class WebKitLeash {
   WebKitLeash(const WebKitLeash&) = delete;
   WebKitLeash& operator=(const WebKitLeash&) = delete;
 
-  // Notes a load the preview starts itself, by its address in the engine's spelling.
-  void ExpectOwnLoad(std::u16string address) { ownLoads_.Expect(std::move(address)); }
   bool FilterSettled() const { return filter_.Settled(); }
   // Downloads `uri` for the preview itself (the page's own downloads are refused). The engine
   // reports the download later, with the address in its own spelling.
@@ -52,7 +49,6 @@ class WebKitLeash {
   WebKitWebView* view_;
   WebKitWebContext* context_;
   INavigationGuard& guard_;
-  OwnLoads ownLoads_;
   std::set<WebKitDownload*> ownDownloads_;  // each holds a reference until it is reported
   ScriptResourceFilter filter_;
   bool filterAdded_ = false;

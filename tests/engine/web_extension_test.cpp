@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "common/quiet_browser_owner.h"
 #include "common/temp_folder.h"
 #include "main_loop_wait.h"
 #include "preview/engine/engine_app.h"
 #include "preview/engine/visit_dom_messages.h"
-#include "preview/engine/webkit_browser_engine.h"
+#include "preview/webkit_browser.h"
 #include "textutil/encoding.h"
 
 namespace lira {
@@ -45,8 +46,10 @@ class WebEngineTest : public ::testing::Test {
     settings.showError = [](const std::string& message) { ADD_FAILURE() << message; };
     app_ = std::make_unique<TEngineApp>(settings);
     ASSERT_TRUE(app_->StartMainProcess(std::vector<const char*>{"lirabox"}));
-    engine_ = std::make_unique<WebKitBrowserEngine>(app_->Context(), false);
-    engine_->SetMainFrameLoadFinishedHandler([this] { ++loads_; });
+    engine_ = std::make_unique<WebKitBrowser>(app_->Context(), false, owner_, owner_);
+    engine_->SetLoadEventHandler([this](LoadEvent event) {
+      if (event == LoadEvent::Finished) ++loads_;
+    });
     engine_->SetMessageHandler([this](const std::string& name, const UserMessageArgs& args) {
       messages_.push_back({name, args});
     });
@@ -107,7 +110,8 @@ class WebEngineTest : public ::testing::Test {
 
   test::TempFolder cache_;
   std::unique_ptr<TEngineApp> app_;
-  std::unique_ptr<WebKitBrowserEngine> engine_;
+  test::QuietBrowserOwner owner_;
+  std::unique_ptr<WebKitBrowser> engine_;
   GtkWidget* window_ = nullptr;
   int loads_ = 0;
   std::vector<Message> messages_;

@@ -8,7 +8,8 @@
 #include <functional>
 #include <thread>
 
-#include "preview/leashed_browser.h"
+#include "common/quiet_browser_owner.h"
+#include "preview/webkit_browser.h"
 #include "test_server.h"
 #include "textutil/encoding.h"
 
@@ -17,18 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-class QuietGuard : public INavigationGuard {
- public:
-  NavigationContext NavigationState() const override {
-    return {.viewMode = TWebMailViewMode::vmWebMail, .lastContentUrl = {}};
-  }
-  bool OpenInBrowser(const std::u16string&) override { return false; }
-  void SendMailTo(const std::u16string&) override {}
-  void SendCallback(const std::u16string&, const std::u16string&) override {}
-  void ShowFileInExplorer(const std::u16string&) override {}
-  void ShellOpenFile(const std::u16string&) override {}
-};
 
 class LeashDownloads : public ::testing::Test {
  protected:
@@ -77,10 +66,9 @@ TEST_F(LeashDownloads, ThePagesAreCancelledAndTheOwnOnesKept) {
   server.Serve("/own",
                test::ServedPage{
                    .type = "application/octet-stream", .body = "mine", .attachment = "own.bin"});
-  QuietGuard guard;
-  auto engine = std::make_unique<WebKitBrowserEngine>(webkit_web_context_get_default(), false);
-  WebKitWebView* view = engine->WebView();
-  LeashedBrowser browser(std::move(engine), guard);
+  test::QuietBrowserOwner owner;
+  WebKitBrowser browser(webkit_web_context_get_default(), false, owner, owner);
+  WebKitWebView* view = browser.WebView();
 
   // An attachment the page navigates to, and a download the page starts itself.
   browser.LoadUri(FromUtf8(server.Origin() + "/page"));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preview/own_loads.h"
+#include "preview/leash_policy.h"
 
 namespace lira {
 namespace {
@@ -24,31 +24,6 @@ NavigationContext WebMail() {
 
 EngineNavigation Link(std::u16string address) {
   return {.address = std::move(address), .kind = LinkClicked, .mouseButton = 1};
-}
-
-TEST(OwnLoads, OursPassOnceByTheirAddress) {
-  OwnLoads loads;
-  loads.Expect(u"about:blank");
-  EXPECT_FALSE(loads.Take(Other, false, u"http://other/"));
-  EXPECT_TRUE(loads.Take(Other, false, u"about:blank"));
-  EXPECT_FALSE(loads.Take(Other, false, u"about:blank"));  // taken
-}
-
-TEST(OwnLoads, UserActionsAndRedirectsAreNeverOurs) {
-  OwnLoads loads;
-  loads.Expect(u"http://h/");
-  EXPECT_FALSE(loads.Take(LinkClicked, false, u"http://h/"));
-  EXPECT_FALSE(loads.Take(FormSubmitted, false, u"http://h/"));
-  EXPECT_FALSE(loads.Take(Other, true, u"http://h/"));
-  EXPECT_TRUE(loads.Take(BackForward, false, u"http://h/"));
-}
-
-TEST(OwnLoads, OnlyTheNewestNotesAreKept) {
-  OwnLoads loads;
-  for (int i = 0; i < 9; ++i) loads.Expect(u"p" + std::u16string(1, char16_t(u'0' + i)));
-  EXPECT_FALSE(loads.Take(Other, false, u"p0"));
-  EXPECT_TRUE(loads.Take(Other, false, u"p1"));
-  EXPECT_TRUE(loads.Take(Other, false, u"p8"));
 }
 
 struct NavigationCase {

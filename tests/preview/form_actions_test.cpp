@@ -58,7 +58,7 @@ const ActionCase kActions[] = {
     // Straight to the start page: the highlight does not follow.
     {baHome, {"LoadUri https://mail.example/login"}},
     {baClose, {}},
-    {baNavigate, {"LoadUri https://example.org/next", "StopFinding"}},
+    {baNavigate, {"LoadUri https://example.org/next"}},
     {baSetZoom, {"SetZoomLevel 3"}},
     {baGetSelectedHtml, {"SendProcessMessage Msg_VisitDom 2"}},
     {baStateChanged, {}},
@@ -70,7 +70,7 @@ const ActionCase kActions[] = {
     {baDragDropFiles, {}},
     {baOpenUrl, {}},
     {baHintStr, {}},
-    {baDisplayHTML, {"LoadHtml <p>mail</p>", "StopFinding"}},
+    {baDisplayHTML, {"LoadHtml <p>mail</p>"}},
     {baTranslation, {"SendProcessMessage Msg_VisitDom 1"}},
     {baCallback, {}},
 };
@@ -118,7 +118,9 @@ TEST_F(FormTest, NavigateWithoutUrlReusesThePreviousOne) {
   TWebMailFormAction first = ActionOf(baNavigate);
   first.Url = u"https://example.org/a";
   Receive(first);
+  timers.RunIdle();
   form->ProcessActionXml(u"<root DoAction=\"7\"/>", true, true);
+  timers.RunIdle();
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri https://example.org/a", "LoadUri https://example.org/a"));
 }
@@ -151,16 +153,14 @@ TEST_F(FormTest, ZoomOf100OrOutsideTheTableIsLevel0) {
   EXPECT_THAT(browsers.calls, ElementsAre("SetZoomLevel 0", "SetZoomLevel 0"));
 }
 
-TEST_F(FormTest, LastZoomWinsWithinOneTick) {
+TEST_F(FormTest, EachZoomAppliesAtOnce) {
   StartAttached();
   TWebMailFormAction action = ActionOf(baSetZoom);
   action.ZoomPercent = 50;
   Receive(action);
-  timers.Advance(200);
   action.ZoomPercent = 110;
   Receive(action);
-  timers.Advance(1000);
-  EXPECT_THAT(browsers.calls, ElementsAre("SetZoomLevel 1"));
+  EXPECT_THAT(browsers.calls, ElementsAre("SetZoomLevel -4", "SetZoomLevel 1"));
 }
 
 TEST_F(FormTest, ZoomBeforeTheBrowserExistsWaitsForIt) {
@@ -179,16 +179,16 @@ TEST_F(FormTest, ZoomBeforeTheBrowserExistsWaitsForIt) {
   EXPECT_THAT(browsers.calls, ElementsAre("SetZoomLevel 5")) << "applied once";
 }
 
-TEST_F(FormTest, PendingZoomIsAppliedAtTheMainFrameLoadEnd) {
+TEST_F(FormTest, ZoomDuringALoadIsNotRepeatedAtItsEnd) {
   StartAttached();
+  form->NavigateTo(u"https://example.org/");
+  timers.Advance(0);
   TWebMailFormAction action = ActionOf(baSetZoom);
   action.ZoomPercent = 25;
   Receive(action);
-  browsers.browser->FinishLoad(u"https://example.org/");
-  EXPECT_THAT(browsers.calls, ElementsAre("SetZoomLevel -6"));
-  timers.Advance(1000);
-  browsers.browser->FinishLoad(u"https://example.org/b");
-  EXPECT_THAT(browsers.calls, ElementsAre("SetZoomLevel -6")) << "applied once";
+  browsers.browser->CompleteLoad(u"https://example.org/");
+  browsers.browser->PageLoad(u"https://example.org/b");
+  EXPECT_THAT(browsers.calls, ElementsAre("LoadUri https://example.org/", "SetZoomLevel -6"));
 }
 
 // --- Handles -----------------------------------------------------------------------------------
@@ -268,6 +268,7 @@ TEST_F(IpcMessageTest, FormAndHiddenWindowReadTheAnnouncedBlock) {
     ASSERT_NE(id, 0);
     TMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION, static_cast<std::uint32_t>(id)};
     hidden ? form->HiddenWindowMessage(message) : form->FormMessage(message);
+    timers.RunIdle();
   }
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri https://example.org/sent", "LoadUri https://example.org/sent"));

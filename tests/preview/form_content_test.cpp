@@ -57,20 +57,39 @@ TEST_P(StartContentTest, LoadsOnceTheBrowserIsInitialised) {
 
 const StartCase kStarts[] = {
     {"Nothing", u"", baNone, {}},
-    {"LoginUrlOnly",
-     u"https://mail.example/login",
-     baNone,
-     {"LoadUri https://mail.example/login", "StopFinding"}},
-    {"StartMessageDisplay", u"", baDisplayHTML, {"LoadHtml <p>start</p>", "StopFinding"}},
-    {"StartMessageNavigate", u"", baNavigate, {"LoadUri https://example.org/start", "StopFinding"}},
+    {"LoginUrlOnly", u"https://mail.example/login", baNone, {"LoadUri https://mail.example/login"}},
+    {"StartMessageDisplay", u"", baDisplayHTML, {"LoadHtml <p>start</p>"}},
+    {"StartMessageNavigate", u"", baNavigate, {"LoadUri https://example.org/start"}},
     {"LoginUrlWinsOverStartMessage",
      u"https://mail.example/login",
      baDisplayHTML,
-     {"LoadUri https://mail.example/login", "StopFinding"}},
+     {"LoadUri https://mail.example/login"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartContentTest, ::testing::ValuesIn(kStarts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The client learns the preview's window from the first report and may send a mail at once:
+// that mail wins over the start message's, whether the browser is ready or not yet.
+class ClientAfterStartTest : public FormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ClientAfterStartTest, LaterContentWinsOverTheStartMessage) {
+  TWebMailFormAction start = ActionOf(baDisplayHTML);
+  start.DirectHTML = u"<p>start</p>";
+  const std::u16string startXml = Document(start);
+  form->ProcessActionXml(startXml, true, false);
+  browsers.failCreation = !GetParam();
+  StartAttached();
+  form->StartContent(startXml);
+  TWebMailFormAction mail = ActionOf(baDisplayHTML);
+  mail.DirectHTML = u"<p>client</p>";
+  Receive(mail);
+  browsers.failCreation = false;
+  timers.Advance(1000);
+  EXPECT_THAT(browsers.calls, ElementsAre("LoadHtml <p>client</p>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BrowserReady, ClientAfterStartTest, ::testing::Values(true, false));
 
 // --- Addresses, files and HTML -----------------------------------------------------------------
 
@@ -89,7 +108,9 @@ TEST_F(ContentTest, NavigateRecordsTheAddress) {
 
 TEST_F(ContentTest, NavigateWithEmptyAddressLoadsTheLastOneAndKeepsTheRecord) {
   form->NavigateTo(u"https://example.org/a");
+  timers.RunIdle();
   form->NavigateTo(u"");
+  timers.RunIdle();
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri https://example.org/a", "LoadUri https://example.org/a"));
   EXPECT_EQ(form->LastDisplayed().Url(), u"https://example.org/a");
@@ -99,6 +120,7 @@ TEST_F(ContentTest, NavigateWithEmptyAddressAfterHtmlLoadsEmptyAddress) {
   form->DisplayHtml(u"<p>mail</p>");
   browsers.calls.clear();
   form->NavigateTo(u"");
+  timers.RunIdle();
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri "));
   EXPECT_EQ(form->LastDisplayed().Html(), u"<p>mail</p>");
 }
@@ -106,10 +128,11 @@ TEST_F(ContentTest, NavigateWithEmptyAddressAfterHtmlLoadsEmptyAddress) {
 TEST_F(ContentTest, LocalPaths) {
   const std::u16string file = FromUtf8(folder.Write("mail.html", "x"));
   const std::u16string missing = folder.Path16() + u"/missing.html";
-  form->NavigateTo(file);
-  form->NavigateTo(missing);
-  form->NavigateTo(folder.Path16());
-  form->NavigateTo(u"file:///no/such/file.html");
+  for (const std::u16string& target :
+       {file, missing, folder.Path16(), std::u16string(u"file:///no/such/file.html")}) {
+    form->NavigateTo(target);
+    timers.RunIdle();
+  }
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri file://" + folder.Path() + "/mail.html", "LoadUri about:blank",
                           "LoadUri about:blank", "LoadUri file:///no/such/file.html"));
@@ -133,6 +156,7 @@ TEST_F(ContentTest, EmptyHtmlShowsBlankAndLeavesNothingRecorded) {
   form->NavigateTo(u"https://example.org/a");
   browsers.calls.clear();
   form->DisplayHtml(u"");
+  timers.RunIdle();
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri about:blank"));
   EXPECT_EQ(form->LastDisplayed().Url(), u"");
   EXPECT_EQ(form->LastDisplayed().Html(), u"");
@@ -145,6 +169,7 @@ TEST_F(ContentTest, RefreshOfHtmlLoadsAPrivateCopy) {
   form->DisplayHtml(u"<p>Grüße</p>");
   browsers.calls.clear();
   Receive(ActionOf(baRefresh));
+  timers.RunIdle();
 
   const std::u16string copy = form->LastDisplayed().Url();
   ASSERT_FALSE(copy.empty());
@@ -162,6 +187,7 @@ TEST_F(ContentTest, RefreshOfHtmlLoadsAPrivateCopy) {
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri file://" + ToUtf8(copy)));
 
   Receive(ActionOf(baRefresh));
+  timers.RunIdle();
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri file://" + ToUtf8(copy), "Reload"))
       << "the copy is now an address";
 }
@@ -171,8 +197,10 @@ TEST_F(ContentTest, RefreshOfHtmlWithoutTempFolderLoadsEmptyAddress) {
                                      FromUtf8(folder.Write("plain-file", "x"))}) {
     form->Config().TempDirectory = temp;
     form->DisplayHtml(u"<p>mail</p>");
+    timers.RunIdle();
     browsers.calls.clear();
     Receive(ActionOf(baRefresh));
+    timers.RunIdle();
     EXPECT_THAT(browsers.calls, ElementsAre("LoadUri ")) << ToUtf8(temp);
     EXPECT_EQ(form->LastDisplayed().Html(), u"<p>mail</p>");
   }
@@ -182,7 +210,7 @@ TEST_F(ContentTest, RefreshOfHtmlWithoutTempFolderLoadsEmptyAddress) {
 
 // --- Highlight ---------------------------------------------------------------------------------
 
-TEST_F(ContentTest, HighlightFollowsEachLoadUntilChanged) {
+TEST_F(ContentTest, HighlightFollowsEachLoadOfOursUntilChanged) {
   TWebMailFormAction search = ActionOf(baSearchAndHighlight);
   search.HighlightText = u"Invoice";
   Receive(search);
@@ -190,18 +218,36 @@ TEST_F(ContentTest, HighlightFollowsEachLoadUntilChanged) {
   EXPECT_THAT(browsers.calls, IsEmpty()) << "only after the next load";
 
   form->NavigateTo(u"https://example.org/a");
-  timers.Advance(199);
-  EXPECT_THAT(browsers.calls, ElementsAre("LoadUri https://example.org/a"));
-  timers.Advance(1);
-  form->DisplayHtml(u"<p>mail</p>");
   timers.Advance(1000);
+  EXPECT_THAT(browsers.calls, ElementsAre("LoadUri https://example.org/a")) << "once it has loaded";
+  browsers.browser->CompleteLoad(u"https://example.org/a");
+  browsers.browser->PageLoad(u"https://example.org/a2");  // the page's own: not highlighted
+  form->DisplayHtml(u"<p>mail</p>");
+  timers.Advance(0);
+  browsers.browser->CompleteLoad(u"about:blank");
   search.HighlightText = u"";
   Receive(search);
   form->NavigateTo(u"https://example.org/b");
-  timers.Advance(1000);
+  timers.Advance(0);
+  browsers.browser->CompleteLoad(u"https://example.org/b");
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri https://example.org/a", "Find Invoice", "LoadHtml <p>mail</p>",
                           "Find Invoice", "LoadUri https://example.org/b", "StopFinding"));
+}
+
+TEST_F(ContentTest, HighlightOfAMailLeftBeforeItLoadedIsNotApplied) {
+  TWebMailFormAction search = ActionOf(baSearchAndHighlight);
+  search.HighlightText = u"Invoice";
+  Receive(search);
+  form->DisplayHtml(u"<p>first</p>");
+  timers.Advance(0);
+  // The first mail's load is under way when the next one comes: its end is not the next's.
+  browsers.browser->CompleteLoad(u"about:blank");
+  form->DisplayHtml(u"<p>second</p>");
+  timers.Advance(0);
+  browsers.browser->onLoadEvent(LoadEvent::Finished);
+  EXPECT_THAT(browsers.calls,
+              ElementsAre("LoadHtml <p>first</p>", "Find Invoice", "LoadHtml <p>second</p>"));
 }
 
 // --- Page script -------------------------------------------------------------------------------
@@ -218,36 +264,32 @@ class PageScriptTest : public ContentTest {
   }
 };
 
-TEST_F(PageScriptTest, RunsOnceAfterEachMatchingLoad) {
-  browsers.browser->FinishLoad(u"https://mail.example/account/login");
-  timers.Advance(199);
-  EXPECT_THAT(browsers.calls, IsEmpty());
-  timers.Advance(1);
+TEST_F(PageScriptTest, RunsOnceAtTheEndOfEachMatchingLoad) {
+  browsers.browser->PageLoad(u"https://mail.example/account/login");
   EXPECT_THAT(browsers.calls, ElementsAre(kRun));
   timers.Advance(1000);
-  browsers.browser->FinishLoad(u"https://mail.example/account/login?retry=1");
+  browsers.browser->PageLoad(u"https://mail.example/account/login?retry=1");
   timers.Advance(1000);
   EXPECT_THAT(browsers.calls, ElementsAre(kRun, kRun));
 }
 
-TEST_F(PageScriptTest, SeveralMatchingLoadsWithinTheDelayRunItOnce) {
-  browsers.browser->FinishLoad(u"https://mail.example/account/login");
-  timers.Advance(100);
-  browsers.browser->FinishLoad(u"https://mail.example/account/login#form");
-  timers.Advance(1000);
-  EXPECT_THAT(browsers.calls, ElementsAre(kRun));
+TEST_F(PageScriptTest, RunsAfterOurOwnLoadToo) {
+  form->NavigateTo(u"https://mail.example/account/login");
+  timers.Advance(0);
+  browsers.browser->CompleteLoad(u"https://mail.example/account/login");
+  EXPECT_THAT(browsers.calls, ElementsAre("LoadUri https://mail.example/account/login", kRun));
 }
 
 TEST_F(PageScriptTest, OtherPagesDoNotRunIt) {
-  browsers.browser->FinishLoad(u"https://mail.example/inbox");
-  browsers.browser->FinishLoad(u"https://mail.example/Account/Login");
+  browsers.browser->PageLoad(u"https://mail.example/inbox");
+  browsers.browser->PageLoad(u"https://mail.example/Account/Login");
   timers.Advance(1000);
   EXPECT_THAT(browsers.calls, IsEmpty());
 }
 
 TEST_F(PageScriptTest, NeedsExecuteScripts) {
   form->Config().ExecuteScripts = false;
-  browsers.browser->FinishLoad(u"https://mail.example/account/login");
+  browsers.browser->PageLoad(u"https://mail.example/account/login");
   timers.Advance(1000);
   EXPECT_THAT(browsers.calls, IsEmpty());
 }

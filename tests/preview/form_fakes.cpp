@@ -31,13 +31,31 @@ std::vector<PostedMessage> FakeWindowSystem::PostedTo(WindowHandle window) const
   return result;
 }
 
-void FakeBrowserEngine::LoadUri(const std::u16string& uri) {
-  calls_.push_back("LoadUri " + ToUtf8(uri));
+std::vector<std::u16string> FakeBrowserEngine::Note(std::string call, std::u16string address) {
+  calls_.push_back(std::move(call));
+  lastAddress_ = address;
+  return {std::move(address)};
 }
 
-void FakeBrowserEngine::LoadHtml(const std::u16string& html) {
-  calls_.push_back("LoadHtml " + ToUtf8(html));
+std::vector<std::u16string> FakeBrowserEngine::LoadHtml(const std::u16string& html) {
+  return Note("LoadHtml " + ToUtf8(html), u"about:blank");
 }
+
+std::vector<std::u16string> FakeBrowserEngine::LoadUri(const std::u16string& uri) {
+  return Note("LoadUri " + ToUtf8(uri), uri);
+}
+
+std::vector<std::u16string> FakeBrowserEngine::GoBack() {
+  if (!canGoBack) return {};
+  return Note("GoBack", u"https://history.example/back");
+}
+
+std::vector<std::u16string> FakeBrowserEngine::GoForward() {
+  if (!canGoForward) return {};
+  return Note("GoForward", u"https://history.example/forward");
+}
+
+std::vector<std::u16string> FakeBrowserEngine::Reload() { return Note("Reload", mainFrameUri); }
 
 void FakeBrowserEngine::SetZoomLevel(double level) {
   std::ostringstream line;
@@ -61,19 +79,26 @@ void FakeBrowserEngine::SendProcessMessage(const std::string& name, const UserMe
   calls_.push_back("SendProcessMessage " + name + " " + std::to_string(IntAt(args, 0)));
 }
 
-void FakeBrowserEngine::FinishLoad(const std::u16string& uri) {
+void FakeBrowserEngine::CompleteLoad(const std::u16string& uri) {
+  guard_.TakeOwnNavigation(NavigationKind::Other, false, lastAddress_);
+  PageLoad(uri);
+}
+
+void FakeBrowserEngine::PageLoad(const std::u16string& uri) {
+  onLoadEvent(LoadEvent::Started);
   mainFrameUri = uri;
-  if (onMainFrameLoadEnd) onMainFrameLoadEnd();
+  onLoadEvent(LoadEvent::Finished);
 }
 
 std::unique_ptr<IBrowserEngine> FakeBrowserFactory::CreateBrowser(bool pageScripts,
                                                                   IBrowserEvents& browserEvents,
-                                                                  INavigationGuard&) {
+                                                                  INavigationGuard& guard,
+                                                                  ContextMenuActions&) {
   ++attempts;
   if (failCreation) return nullptr;
   pageScriptsAsked = pageScripts;
   events = &browserEvents;
-  auto created = std::make_unique<FakeBrowserEngine>(calls);
+  auto created = std::make_unique<FakeBrowserEngine>(calls, guard);
   browser = created.get();
   return created;
 }
@@ -110,7 +135,16 @@ std::unique_ptr<TFormTimer> FakeTimerFactory::Create(int intervalMs) {
   return std::make_unique<Timer>(*this, intervalMs);
 }
 
+void FakeTimerFactory::RunIdle() {
+  while (!idle_.empty()) {
+    const std::function<void()> work = std::move(idle_.front());
+    idle_.erase(idle_.begin());
+    work();
+  }
+}
+
 void FakeTimerFactory::Advance(int ms) {
+  RunIdle();
   const long until = now_ + ms;
   for (;;) {
     Timer* next = nullptr;
@@ -122,6 +156,7 @@ void FakeTimerFactory::Advance(int ms) {
     if (!next) break;
     now_ = next->Due();
     next->Fire();
+    RunIdle();
   }
   now_ = until;
 }

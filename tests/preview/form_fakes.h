@@ -2,6 +2,7 @@
 // the preview window's decisions run without a display.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -52,15 +53,15 @@ class FakeWindowSystem : public IPreviewWindowSystem {
 // Records every operation as one line: its name and, where it has one, its argument in UTF-8.
 class FakeBrowserEngine : public IBrowserEngine {
  public:
-  explicit FakeBrowserEngine(std::vector<std::string>& calls) : calls_(calls) {}
+  FakeBrowserEngine(std::vector<std::string>& calls, INavigationGuard& guard)
+      : calls_(calls), guard_(guard) {}
 
-  void LoadUri(const std::u16string& uri) override;
-  void LoadHtml(const std::u16string& html) override;
-  bool CanGoBack() const override { return canGoBack; }
-  void GoBack() override { calls_.push_back("GoBack"); }
-  bool CanGoForward() const override { return canGoForward; }
-  void GoForward() override { calls_.push_back("GoForward"); }
-  void Reload() override { calls_.push_back("Reload"); }
+  std::vector<std::u16string> LoadHtml(const std::u16string& html) override;
+  std::vector<std::u16string> LoadUri(const std::u16string& uri) override;
+  std::vector<std::u16string> GoBack() override;
+  std::vector<std::u16string> GoForward() override;
+  std::vector<std::u16string> Reload() override;
+  void WhenReady(std::function<void()> ready) override { ready(); }
   void StopLoad() override { calls_.push_back("StopLoad"); }
   void SetZoomLevel(double level) override;
   void Find(const std::u16string& text) override;
@@ -72,27 +73,32 @@ class FakeBrowserEngine : public IBrowserEngine {
   // Records the name and argument 0 (a selection request's purpose).
   void SendProcessMessage(const std::string& name, const UserMessageArgs& args) override;
   void SetMessageHandler(MessageHandler handler) override { onMessage = std::move(handler); }
-  void SetMainFrameLoadFinishedHandler(LoadFinishedHandler handler) override {
-    onMainFrameLoadEnd = std::move(handler);
-  }
+  void SetLoadEventHandler(LoadEventHandler handler) override { onLoadEvent = std::move(handler); }
+  PageCommands* Commands() override { return nullptr; }
 
-  // The main frame finished loading `uri`.
-  void FinishLoad(const std::u16string& uri);
+  // The engine asks about the last load it was given, starts it and finishes it at `uri`.
+  void CompleteLoad(const std::u16string& uri);
+  // The page loads `uri` in place, on its own.
+  void PageLoad(const std::u16string& uri);
 
   bool canGoBack = false;
   bool canGoForward = false;
   std::u16string mainFrameUri = u"about:blank";
   MessageHandler onMessage;
-  LoadFinishedHandler onMainFrameLoadEnd;
+  LoadEventHandler onLoadEvent;
 
  private:
+  std::vector<std::u16string> Note(std::string call, std::u16string address);
   std::vector<std::string>& calls_;
+  INavigationGuard& guard_;
+  std::u16string lastAddress_;
 };
 
 class FakeBrowserFactory : public IBrowserFactory {
  public:
   std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts, IBrowserEvents& events,
-                                                INavigationGuard& guard) override;
+                                                INavigationGuard& guard,
+                                                ContextMenuActions& menuActions) override;
 
   bool failCreation = false;
   int attempts = 0;
@@ -102,12 +108,16 @@ class FakeBrowserFactory : public IBrowserFactory {
   std::vector<std::string> calls;        // of every browser created
 };
 
-// Timers on a clock that only the test moves.
+// Timers on a clock that only the test moves, and the main loop's idle work.
 class FakeTimerFactory : public TFormTimerFactory {
  public:
   std::unique_ptr<TFormTimer> Create(int intervalMs) override;
 
-  // Moves the clock on by `ms`, firing each timer whenever it falls due, in time order.
+  void RunWhenIdle(std::function<void()> work) { idle_.push_back(std::move(work)); }
+  // Runs the idle work, as the main loop does before time passes.
+  void RunIdle();
+  // Moves the clock on by `ms`, firing each timer whenever it falls due, in time order, with the
+  // idle work before and after each.
   void Advance(int ms);
 
  private:
@@ -116,6 +126,7 @@ class FakeTimerFactory : public TFormTimerFactory {
 
   long now_ = 0;
   std::vector<Timer*> timers_;
+  std::vector<std::function<void()>> idle_;
 };
 
 struct WatchLog {

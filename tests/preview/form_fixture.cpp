@@ -16,7 +16,7 @@ FormTest::FormTest() {
   services.watchdogs = std::make_unique<FakeWatchdogs>(watches);
   services.terminate = [this] { ++terminations; };
   services.fileExists = [](const std::u16string& path) { return FileExists(path); };
-  services.contextMenu = nullptr;  // the menu lives on the real engine's view
+  services.whenIdle = [this](std::function<void()> work) { timers.RunWhenIdle(std::move(work)); };
   form = std::make_unique<TWebMailForm>(std::move(services));
 }
 

@@ -16,6 +16,7 @@
 #include "preview/command_line.h"
 #include "preview/engine/engine_app.h"
 #include "preview/gtk_preview_window.h"
+#include "preview/main_loop_idle.h"
 #include "preview/web_mail_form.h"
 #include "textutil/encoding.h"
 #include "textutil/module_paths.h"
@@ -38,6 +39,7 @@ void RunPreview(const lira::TCommandLine& line) {
   services.watchdogs = lira::MakeWatchThreads();
   services.terminate = [] { lira::TSuicideAnchorThread::TerminateOwnProcess(); };
   services.fileExists = [](const std::u16string& path) { return lira::FileExists(path); };
+  services.whenIdle = lira::RunWhenIdle;
   lira::TWebMailForm form(std::move(services));
   window.OnMessage = [&form](lira::TMessage& message) { form.FormMessage(message); };
   form.FormHandleCreated();

@@ -1,30 +1,24 @@
 // What the preview window asks of its browser. Free of WebKit so the preview's logic can be
-// tested against a fake; WebKitBrowserEngine is the real one.
+// tested against a fake; the WebKit browser is the real one.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "preview/engine/user_message_args.h"
+#include "preview/logic/content_target.h"
+#include "preview/logic/load_event.h"
+#include "preview/page_commands.h"
 
 namespace lira {
 
-class IBrowserEngine {
+class IBrowserEngine : public ContentTarget {
  public:
   using MessageHandler = std::function<void(const std::string& name, const UserMessageArgs& args)>;
-  using LoadFinishedHandler = std::function<void()>;
+  using LoadEventHandler = std::function<void(LoadEvent event)>;
 
-  virtual ~IBrowserEngine() = default;
-
-  // Navigates the main frame.
-  virtual void LoadUri(const std::u16string& uri) = 0;
-  // Shows the HTML string as the document of "about:blank".
-  virtual void LoadHtml(const std::u16string& html) = 0;
-  virtual bool CanGoBack() const = 0;
-  virtual void GoBack() = 0;
-  virtual bool CanGoForward() const = 0;
-  virtual void GoForward() = 0;
-  virtual void Reload() = 0;
+  // Runs `ready` once the browser may load content: at once, or when its leash is in place.
+  virtual void WhenReady(std::function<void()> ready) = 0;
   virtual void StopLoad() = 0;
   // Zoom in steps of 20 %: level L shows the page at 1.2^L, 0 is normal size.
   virtual void SetZoomLevel(double level) = 0;
@@ -43,8 +37,10 @@ class IBrowserEngine {
   // message handler; nothing waits for it.
   virtual void SendProcessMessage(const std::string& name, const UserMessageArgs& args) = 0;
   virtual void SetMessageHandler(MessageHandler handler) = 0;
-  // Called when a load of the main frame has ended, successfully or not.
-  virtual void SetMainFrameLoadFinishedHandler(LoadFinishedHandler handler) = 0;
+  // Receives the start and the end of each load of the main frame.
+  virtual void SetLoadEventHandler(LoadEventHandler handler) = 0;
+  // The context menu's commands on this browser; nullptr where it has no menu.
+  virtual PageCommands* Commands() = 0;
 };
 
 }  // namespace lira

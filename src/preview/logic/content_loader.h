@@ -1,0 +1,73 @@
+// Decides what the browser loads, so that the content the client asked for last always wins.
+//
+// Requests replace each other: only the latest one not yet handed to the engine is kept, and it
+// is handed over once the engine is ready and the main loop is idle, so a burst of mails becomes
+// one load. Each load handed over is noted until the engine asks whether to go ahead with it, so
+// the leash can tell our loads from the page's own; the engine asks in the order the loads were
+// given, also for loads it then drops for a newer one. The engine's load events are then matched
+// to the load they belong to: events before the latest load's decision belong to older loads and
+// are ignored, so the work that follows a load (highlight, page script) never lands on another
+// mail's page.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "preview/logic/content_request.h"
+#include "preview/logic/content_target.h"
+#include "preview/logic/load_event.h"
+#include "preview/logic/navigation_kind.h"
+
+namespace lira {
+
+class ContentLoader {
+ public:
+  struct Hooks {
+    // Asks for HandOver() once the main loop is idle; one call covers every request until then.
+    std::function<void()> scheduleHandOver;
+    // A main-frame load ended (finished or failed). `ours` is true for the load of the latest
+    // request, false for a load the page or the user started in place.
+    std::function<void(bool ours)> loadEnded;
+  };
+
+  explicit ContentLoader(Hooks hooks);
+
+  // The engine to load into, once it exists and may load (nullptr: none).
+  void SetTarget(ContentTarget* target);
+  // The latest request replaces any request not yet handed over.
+  void Request(ContentRequest request);
+  // Hands the latest request to the engine, when there is one and the engine may load.
+  void HandOver();
+
+  // The engine asks whether to go ahead with a main-frame navigation: whether it is a load we
+  // handed over. Ours are never a user's link click or form submission, nor a redirect.
+  bool TakeOwnNavigation(NavigationKind kind, bool redirect, std::u16string_view address);
+  void OnLoadEvent(LoadEvent event);
+
+  // Forgets the request not yet handed over (the client stopped loading).
+  void DropPending() { pending_.reset(); }
+
+ private:
+  // Where the latest load handed over stands, or whether the page loads on its own.
+  enum class Phase { Idle, AwaitingDecision, AwaitingStart, Loading, PageLoading };
+
+  static constexpr std::size_t kMaxIssued = 256;  // a bound, should the engine never ask
+
+  void ScheduleHandOver();
+  std::vector<std::u16string> Start(const ContentRequest& request);
+
+  Hooks hooks_;
+  ContentTarget* target_ = nullptr;
+  std::optional<ContentRequest> pending_;
+  bool handOverScheduled_ = false;
+  // The addresses of each load handed over that the engine has not asked about yet.
+  std::deque<std::vector<std::u16string>> issued_;
+  Phase phase_ = Phase::Idle;
+};
+
+}  // namespace lira

@@ -1,0 +1,22 @@
+// The engine's side of loading content into the main frame. Each call starts a load and returns
+// the addresses the engine will ask about for it, as asked and as the engine spells them; empty
+// when nothing was started.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lira {
+
+class ContentTarget {
+ public:
+  virtual ~ContentTarget() = default;
+  // Shows the HTML string as the document of "about:blank".
+  virtual std::vector<std::u16string> LoadHtml(const std::u16string& html) = 0;
+  virtual std::vector<std::u16string> LoadUri(const std::u16string& uri) = 0;
+  virtual std::vector<std::u16string> GoBack() = 0;
+  virtual std::vector<std::u16string> GoForward() = 0;
+  virtual std::vector<std::u16string> Reload() = 0;
+};
+
+}  // namespace lira
