@@ -2,12 +2,12 @@
 #include "parentlink/webmail_config.h"
 #include "preview/browser_opener.h"
 #include "preview/engine/visit_dom_messages.h"
-#include "preview/web_mail_form.h"
+#include "preview/preview_form.h"
 #include "preview/zoom_level.h"
 
 namespace lira {
 
-void TWebMailForm::ExecuteAction(TWebMailBrowserAction code) {
+void PreviewForm::ExecuteAction(TWebMailBrowserAction code) {
   using enum TWebMailBrowserAction;
   switch (code) {
     case baPrior:
@@ -24,25 +24,25 @@ void TWebMailForm::ExecuteAction(TWebMailBrowserAction code) {
       Refresh();
       break;
     case baHome:
-      loader_.Request({ContentRequest::Kind::Address, FConfig.LoginURL});
+      loader_.Request({ContentRequest::Kind::Address, config_.LoginURL});
       break;
     case baNavigate:
-      NavigateTo(FInAction.Url);
+      NavigateTo(inAction_.Url);
       break;
     case baSetZoom:
-      SetZoom(FInAction.ZoomPercent);
+      SetZoom(inAction_.ZoomPercent);
       break;
     case baGetSelectedHtml:
       RequestSelection(kSelectionForClient, *this);
       break;
     case baSearchAndHighlight:
-      FHighlightText = FInAction.HighlightText;
+      highlightText_ = inAction_.HighlightText;
       break;
     case baResetHandle:
       ResetHandles();
       break;
     case baDisplayHTML:
-      DisplayHtml(FInAction.DirectHTML);
+      DisplayHtml(inAction_.DirectHTML);
       break;
     case baTranslation:
       translator_.TranslateText(u"");
@@ -53,40 +53,38 @@ void TWebMailForm::ExecuteAction(TWebMailBrowserAction code) {
   }
 }
 
-void TWebMailForm::Refresh() {
-  if (!FLastContent.Html().empty()) {
+void PreviewForm::Refresh() {
+  if (!shownContent_.Html().empty()) {
     SaveHtmlToTempFile();
-    NavigateTo(FLastContent.Url());
+    NavigateTo(shownContent_.Url());
   } else {
     loader_.Request({ContentRequest::Kind::Reload, {}});
   }
 }
 
-void TWebMailForm::SetZoom(int percent) {
+void PreviewForm::SetZoom(int percent) {
   zoomLevel_ = ZoomPercentToLevel(percent);
   if (BrowserInitialised()) browser_->SetZoomLevel(*zoomLevel_);
 }
 
-void TWebMailForm::ResetHandles() {
-  if (services_.windows->IsWindow(FInAction.ParentHandle)) {
-    SetParentWnd(FInAction.ParentHandle);
-    SetRetrDumpWnd(FInAction.RetrDumpMsgWinHandle);
+void PreviewForm::ResetHandles() {
+  if (services_.windows->IsWindow(inAction_.ParentHandle)) {
+    AttachTo(inAction_.ParentHandle);
+    SetCrashNoticeTarget(inAction_.RetrDumpMsgWinHandle);
   }
-  if (services_.windows->IsWindow(FInAction.IPCHandle)) FIpcWnd = FInAction.IPCHandle;
+  if (services_.windows->IsWindow(inAction_.IPCHandle)) reportWindow_ = inAction_.IPCHandle;
 }
 
-void TWebMailForm::SendToRenderer(const std::string& name, const UserMessageArgs& args) {
+void PreviewForm::SendToRenderer(const std::string& name, const UserMessageArgs& args) {
   if (BrowserInitialised()) browser_->SendProcessMessage(name, args);
 }
 
-bool TWebMailForm::OpenInBrowser(const std::u16string& address) {
-  return lira::OpenInBrowser(address, FConfig.HttpBrowserExtName);
+bool PreviewForm::OpenInBrowser(const std::u16string& address) {
+  return lira::OpenInBrowser(address, config_.HttpBrowserExtName);
 }
 
-ShownContent TWebMailForm::LastContent() const { return {FLastContent.Url(), FLastContent.Html()}; }
-
-void TWebMailForm::ReportSelectedText(const std::u16string& text) {
-  FOutAction.SelectedHtml = text;
+void PreviewForm::ReportSelectedText(const std::u16string& text) {
+  outAction_.SelectedHtml = text;
   SendState(TWebMailBrowserAction::baGetSelectedHtml);
 }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "preview/page_script.h"
-#include "preview/web_mail_form.h"
+#include "preview/preview_form.h"
 #include "textutil/encoding.h"
 #include "textutil/text_files.h"
 
@@ -40,24 +40,24 @@ bool IsFolder(const std::u16string& path) {
 
 }  // namespace
 
-void TWebMailForm::StartContent(const std::u16string& startXml) {
-  services_.windows->SetCaption(FConfig.Email);
+void PreviewForm::StartContent(const std::u16string& startXml) {
+  services_.windows->SetCaption(config_.Email);
   // The first request: the loader holds it until the browser may load, and a later request of
   // the client replaces it.
-  if (!FConfig.LoginURL.empty()) {
-    NavigateTo(FConfig.LoginURL);
+  if (!config_.LoginURL.empty()) {
+    NavigateTo(config_.LoginURL);
   } else if (!startXml.empty()) {
     ProcessActionXml(startXml, false, true);
   }
 }
 
-void TWebMailForm::NavigateTo(const std::u16string& address) {
+void PreviewForm::NavigateTo(const std::u16string& address) {
   std::u16string target;
   if (!address.empty()) {
-    FLastContent.SetUrl(address);
+    shownContent_.SetUrl(address);
     target = address;
   } else {
-    target = FLastContent.Url();
+    target = shownContent_.Url();
   }
   if (!IsLocalPath(target)) {
     loader_.Request({ContentRequest::Kind::Address, target});
@@ -68,8 +68,8 @@ void TWebMailForm::NavigateTo(const std::u16string& address) {
   }
 }
 
-void TWebMailForm::DisplayHtml(const std::u16string& html) {
-  FLastContent.SetHtml(html);
+void PreviewForm::DisplayHtml(const std::u16string& html) {
+  shownContent_.SetHtml(html);
   if (!html.empty()) {
     loader_.Request({ContentRequest::Kind::Html, html});
   } else {
@@ -77,41 +77,41 @@ void TWebMailForm::DisplayHtml(const std::u16string& html) {
   }
 }
 
-void TWebMailForm::LoadBlank() { loader_.Request({ContentRequest::Kind::Address, kBlankPage}); }
+void PreviewForm::LoadBlank() { loader_.Request({ContentRequest::Kind::Address, kBlankPage}); }
 
-void TWebMailForm::SaveHtmlToTempFile() {
-  if (FLastContent.Html().empty() || !IsFolder(FConfig.TempDirectory)) return;
+void PreviewForm::SaveHtmlToTempFile() {
+  if (shownContent_.Html().empty() || !IsFolder(config_.TempDirectory)) return;
   try {
-    const std::u16string name = UniqueFileName(FConfig.TempDirectory, u".html");
+    const std::u16string name = UniqueFileName(config_.TempDirectory, u".html");
     if (!CreatePrivateFile(name)) return;
-    if (SaveTextFile(name, FLastContent.Html(), TextEncoding::Unspecified)) {
-      FLastContent.SetUrl(name);
+    if (SaveTextFile(name, shownContent_.Html(), TextEncoding::Unspecified)) {
+      shownContent_.SetUrl(name);
     }
   } catch (const std::exception&) {
     // No file: the refresh then loads an empty address.
   }
 }
 
-void TWebMailForm::OnLoadEnded(bool ours) {
+void PreviewForm::OnLoadEnded(bool ours) {
   if (!BrowserInitialised()) return;
   if (ours) Highlight();
   RunPageScript();
 }
 
-void TWebMailForm::Highlight() {
-  if (!FHighlightText.empty()) {
-    browser_->Find(FHighlightText);
+void PreviewForm::Highlight() {
+  if (!highlightText_.empty()) {
+    browser_->Find(highlightText_);
   } else if (finding_) {
     // Only a find of ours is ended: the selection may be the page's own.
     browser_->StopFinding();
   }
-  finding_ = !FHighlightText.empty();
+  finding_ = !highlightText_.empty();
 }
 
-void TWebMailForm::RunPageScript() {
-  if (!FConfig.ExecuteScripts || FConfig.Script.empty()) return;
-  if (ScriptMatchesAddress(FConfig.Script, browser_->MainFrameUri())) {
-    browser_->ExecuteJavaScript(FConfig.Script);
+void PreviewForm::RunPageScript() {
+  if (!config_.ExecuteScripts || config_.Script.empty()) return;
+  if (ScriptMatchesAddress(config_.Script, browser_->MainFrameUri())) {
+    browser_->ExecuteJavaScript(config_.Script);
   }
 }
 

@@ -2,12 +2,12 @@
 // outside the preview once the engine has its answer.
 #include "platform/file_manager.h"
 #include "platform/file_opener.h"
-#include "preview/web_mail_form.h"
+#include "preview/preview_form.h"
 
 namespace lira {
 
-NavigationContext TWebMailForm::NavigationState() const {
-  NavigationContext context{.viewMode = FConfig.ViewMode, .lastContentUrl = FLastContent.Url()};
+NavigationContext PreviewForm::NavigationState() const {
+  NavigationContext context{.viewMode = config_.ViewMode, .lastContentUrl = shownContent_.Url()};
   if (services_.fileExists) {
     context.fileExists = [exists = services_.fileExists](std::u16string_view path) {
       return exists(std::u16string(path));
@@ -16,26 +16,24 @@ NavigationContext TWebMailForm::NavigationState() const {
   return context;
 }
 
-bool TWebMailForm::TakeOwnNavigation(NavigationKind kind, bool redirect,
-                                     std::u16string_view address) {
+bool PreviewForm::TakeOwnNavigation(NavigationKind kind, bool redirect,
+                                    std::u16string_view address) {
   return loader_.TakeOwnNavigation(kind, redirect, address);
 }
 
-void TWebMailForm::SendMailTo(const std::u16string& mailTo) {
-  FOutAction.MailTo = mailTo;
+void PreviewForm::SendMailTo(const std::u16string& mailTo) {
+  outAction_.MailTo = mailTo;
   SendState(TWebMailBrowserAction::baMailTo);
 }
 
-void TWebMailForm::SendCallback(const std::u16string& action, const std::u16string& params) {
-  FOutAction.CallbackAction = action;
-  FOutAction.CallbackParams = params;
+void PreviewForm::SendCallback(const std::u16string& action, const std::u16string& params) {
+  outAction_.CallbackAction = action;
+  outAction_.CallbackParams = params;
   SendState(TWebMailBrowserAction::baCallback);
 }
 
-void TWebMailForm::ShowFileInExplorer(const std::u16string& path) {
-  lira::ShowFileInExplorer(path);
-}
+void PreviewForm::ShowFileInExplorer(const std::u16string& path) { lira::ShowFileInExplorer(path); }
 
-void TWebMailForm::ShellOpenFile(const std::u16string& path) { lira::ShellOpenFile(path); }
+void PreviewForm::ShellOpenFile(const std::u16string& path) { lira::ShellOpenFile(path); }
 
 }  // namespace lira

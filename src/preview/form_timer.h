@@ -8,9 +8,9 @@
 
 namespace lira {
 
-class TFormTimer {
+class FormTimer {
  public:
-  virtual ~TFormTimer() = default;
+  virtual ~FormTimer() = default;
 
   // Starting a running timer restarts its interval.
   virtual void Start() = 0;
@@ -23,13 +23,13 @@ class TFormTimer {
 };
 
 // Creates timers; the GTK host makes main-loop timers, tests make fakes.
-class TFormTimerFactory {
+class FormTimerFactory {
  public:
-  virtual ~TFormTimerFactory() = default;
-  virtual std::unique_ptr<TFormTimer> Create(int intervalMs) = 0;
+  virtual ~FormTimerFactory() = default;
+  virtual std::unique_ptr<FormTimer> Create(int intervalMs) = 0;
 };
 
 // Main-loop timers of GLib.
-std::unique_ptr<TFormTimerFactory> MakeMainLoopTimerFactory();
+std::unique_ptr<FormTimerFactory> MakeMainLoopTimerFactory();
 
 }  // namespace lira

@@ -5,7 +5,7 @@
 namespace lira {
 namespace {
 
-class MainLoopTimer final : public TFormTimer {
+class MainLoopTimer final : public FormTimer {
  public:
   explicit MainLoopTimer(int intervalMs) : interval_(intervalMs) {}
   ~MainLoopTimer() override { Stop(); }
@@ -35,16 +35,16 @@ class MainLoopTimer final : public TFormTimer {
   guint source_ = 0;
 };
 
-class MainLoopTimerFactory final : public TFormTimerFactory {
+class MainLoopTimerFactory final : public FormTimerFactory {
  public:
-  std::unique_ptr<TFormTimer> Create(int intervalMs) override {
+  std::unique_ptr<FormTimer> Create(int intervalMs) override {
     return std::make_unique<MainLoopTimer>(intervalMs);
   }
 };
 
 }  // namespace
 
-std::unique_ptr<TFormTimerFactory> MakeMainLoopTimerFactory() {
+std::unique_ptr<FormTimerFactory> MakeMainLoopTimerFactory() {
   return std::make_unique<MainLoopTimerFactory>();
 }
 

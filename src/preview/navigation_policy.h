@@ -33,7 +33,7 @@ struct NavigationRequest {
 
 struct NavigationContext {
   TWebMailViewMode viewMode = TWebMailViewMode::vmNone;
-  std::u16string lastContentUrl;  // FLastContent.Url
+  std::u16string lastContentUrl;  // shownContent_.Url
   FileExistsFn fileExists = FileExists;
 };
 

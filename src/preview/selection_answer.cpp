@@ -11,9 +11,9 @@
 namespace lira {
 
 std::u16string ShownMailHtml(const ShownContent& content) {
-  if (!content.html.empty()) return content.html;
+  if (!content.Html().empty()) return content.Html();
   // Regular files only: a pipe or device named by the client would block the reader.
-  if (FileExists(content.url)) return LoadTextFile(content.url, TextEncoding::UTF8);
+  if (FileExists(content.Url())) return LoadTextFile(content.Url(), TextEncoding::UTF8);
   return {};
 }
 

@@ -8,20 +8,15 @@
 #include <string_view>
 
 #include "preview/engine/user_message_args.h"
+#include "preview/logic/shown_content.h"
 #include "preview/translation.h"
 
 namespace lira {
 
-// What the preview shows: an address or file (url) or an HTML string (html), never both.
-struct ShownContent {
-  std::u16string url;
-  std::u16string html;
-};
-
 class SelectionAnswerHost {
  public:
   virtual ~SelectionAnswerHost() = default;
-  virtual ShownContent LastContent() const = 0;
+  virtual const ShownContent& LastContent() const = 0;
   // Reports the selection (plain text, possibly empty) to the mail client.
   virtual void ReportSelectedText(const std::u16string& text) = 0;
 };

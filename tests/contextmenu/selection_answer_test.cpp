@@ -23,7 +23,7 @@ using ::testing::Return;
 
 class FakeAnswerHost : public SelectionAnswerHost {
  public:
-  ShownContent LastContent() const override { return shown; }
+  const ShownContent& LastContent() const override { return shown; }
   void ReportSelectedText(const std::u16string& text) override { reports.push_back(text); }
 
   ShownContent shown;
@@ -71,7 +71,7 @@ class SelectionAnswerTest : public ::testing::Test {
 constexpr char16_t kOpened[] = u"https://translate.example/?sl=auto&q=";
 
 TEST_F(SelectionAnswerTest, ASelectionIsTranslatedAsItCame) {
-  host_.shown.html = u"<p>mail</p>";
+  host_.shown.SetHtml(u"<p>mail</p>");
   Answer(kSelectionForTranslation, u"picked words");
   EXPECT_THAT(translationHost_.opened, ElementsAre(kOpened + std::u16string(u"picked%20words")));
   EXPECT_THAT(converted, IsEmpty());
@@ -79,21 +79,21 @@ TEST_F(SelectionAnswerTest, ASelectionIsTranslatedAsItCame) {
 }
 
 TEST_F(SelectionAnswerTest, WithoutASelectionTheShownHtmlIsTranslatedTrimmed) {
-  host_.shown.html = u"<p>mail</p>";
+  host_.shown.SetHtml(u"<p>mail</p>");
   Answer(kSelectionForTranslation, u"");
   EXPECT_THAT(converted, ElementsAre(u"<p>mail</p>"));
   EXPECT_THAT(translationHost_.opened, ElementsAre(kOpened + std::u16string(u"mail%20text")));
 }
 
 TEST_F(SelectionAnswerTest, AnAnswerWithoutTheTextCountsAsNoSelection) {
-  host_.shown.html = u"<p>mail</p>";
+  host_.shown.SetHtml(u"<p>mail</p>");
   handler_.OnMessage(kMsgVisitDomRet, {kSelectionForTranslation});
   EXPECT_THAT(converted, ElementsAre(u"<p>mail</p>"));
   EXPECT_THAT(translationHost_.opened, ElementsAre(kOpened + std::u16string(u"mail%20text")));
 }
 
 TEST_F(SelectionAnswerTest, WithoutASelectionTheShownFileIsReadAsUtf8) {
-  host_.shown.url = WriteFile("mail.html", "<p>caf\xC3\xA9 \xE4\xBD\xA0\xE5\xA5\xBD</p>");
+  host_.shown.SetUrl(WriteFile("mail.html", "<p>caf\xC3\xA9 \xE4\xBD\xA0\xE5\xA5\xBD</p>"));
   Answer(kSelectionForTranslation, u"");
   EXPECT_THAT(converted, ElementsAre(u"<p>café 你好</p>"));
   EXPECT_EQ(translationHost_.opened.size(), 1u);
@@ -102,18 +102,20 @@ TEST_F(SelectionAnswerTest, WithoutASelectionTheShownFileIsReadAsUtf8) {
 TEST_F(SelectionAnswerTest, NothingToTranslateDoesNothing) {
   struct Case {
     const char* name;
-    ShownContent shown;
+    std::u16string shownUrl;
+    std::u16string shownHtml;
     std::u16string mailText;
   };
   const Case cases[] = {
-      {"nothing shown", {}, u""},
-      {"shown file gone", {FromUtf8((folder_ / "gone.html").string()), u""}, u""},
-      {"shown address is a folder", {FromUtf8(folder_.string()), u""}, u""},
-      {"web address shown", {u"https://example.org/", u""}, u""},
-      {"html gives no text", {u"", u"<p> </p>"}, u" \r\n\t "},
+      {"nothing shown", u"", u"", u""},
+      {"shown file gone", FromUtf8((folder_ / "gone.html").string()), u"", u""},
+      {"shown address is a folder", FromUtf8(folder_.string()), u"", u""},
+      {"web address shown", u"https://example.org/", u"", u""},
+      {"html gives no text", u"", u"<p> </p>", u" \r\n\t "},
   };
   for (const auto& c : cases) {
-    host_.shown = c.shown;
+    host_.shown.SetUrl(c.shownUrl);
+    if (!c.shownHtml.empty()) host_.shown.SetHtml(c.shownHtml);
     mailText = c.mailText;
     Answer(kSelectionForTranslation, u"");
     EXPECT_THAT(translationHost_.opened, IsEmpty()) << c.name;
@@ -124,7 +126,7 @@ TEST_F(SelectionAnswerTest, NothingToTranslateDoesNothing) {
 TEST_F(SelectionAnswerTest, AShownPipeIsNotRead) {
   const auto pipe = folder_ / "pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  host_.shown.url = FromUtf8(pipe.string());
+  host_.shown.SetUrl(FromUtf8(pipe.string()));
   Answer(kSelectionForTranslation, u"");  // would block on open if it were read
   EXPECT_THAT(converted, ElementsAre(u""));
 }
@@ -138,7 +140,7 @@ TEST_F(SelectionAnswerTest, TheClientsAnswerBecomesTheSelectionReport) {
 }
 
 TEST_F(SelectionAnswerTest, OtherMessagesAndPurposesAreIgnored) {
-  host_.shown.html = u"<p>mail</p>";
+  host_.shown.SetHtml(u"<p>mail</p>");
   handler_.OnMessage(kMsgVisitDomRet, {});
   handler_.OnMessage("Msg_VisitDom", {kSelectionForClient, u"x"});
   handler_.OnMessage("msg_visitdomret", {kSelectionForClient, u"x"});

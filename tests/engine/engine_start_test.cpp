@@ -100,7 +100,7 @@ class EngineAppTest : public ::testing::Test {
 };
 
 TEST_F(EngineAppTest, CreatesItsCacheFolderPrivately) {
-  TEngineApp app(Settings(extensions_.Path() + "/"));
+  EngineApp app(Settings(extensions_.Path() + "/"));
   EXPECT_TRUE(app.PersistentCache());
   EXPECT_EQ(ModeOf(cache_.Path() + "/Ondrix6_CEF"), 0700u);
 }
@@ -109,25 +109,25 @@ TEST_F(EngineAppTest, KeepsItsDataInMemoryWhenTheCacheFolderIsNotItsOwn) {
   const std::string other = cache_.Path() + "/other";
   ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
   ASSERT_EQ(symlink(other.c_str(), (cache_.Path() + "/Ondrix6_CEF").c_str()), 0);
-  TEngineApp app(Settings(extensions_.Path() + "/"));
+  EngineApp app(Settings(extensions_.Path() + "/"));
   EXPECT_FALSE(app.PersistentCache());
 }
 
 TEST_F(EngineAppTest, TheEngineLogsOnlyUnderADebugger) {
   unsetenv("WEBKIT_DEBUG");
-  TEngineApp quiet(Settings(extensions_.Path() + "/"));
+  EngineApp quiet(Settings(extensions_.Path() + "/"));
   EXPECT_EQ(getenv("WEBKIT_DEBUG"), nullptr);
 
   EngineSettings debugging = Settings(extensions_.Path() + "/");
   debugging.underDebugger = true;
-  TEngineApp verbose(debugging);
+  EngineApp verbose(debugging);
   ASSERT_NE(getenv("WEBKIT_DEBUG"), nullptr);
   EXPECT_STREQ(getenv("WEBKIT_DEBUG"), "all");
   unsetenv("WEBKIT_DEBUG");
 }
 
 TEST_F(EngineAppTest, AnEngineProcessCommandLineEndsTheStartAtOnce) {
-  TEngineApp app(Settings(extensions_.Path() + "/"));
+  EngineApp app(Settings(extensions_.Path() + "/"));
   const std::vector<const char*> args{"lirabox", "--type=renderer", "--lang=zh-CN"};
   EXPECT_FALSE(app.StartMainProcess(args));
   EXPECT_TRUE(errors_.empty());
@@ -135,7 +135,7 @@ TEST_F(EngineAppTest, AnEngineProcessCommandLineEndsTheStartAtOnce) {
 }
 
 TEST_F(EngineAppTest, AMissingExtensionIsShownAndStopsTheStart) {
-  TEngineApp app(Settings(extensions_.Path() + "/"));
+  EngineApp app(Settings(extensions_.Path() + "/"));
   const std::vector<const char*> args{"lirabox", "ParentWindow:1", "IPCHandle:2"};
   EXPECT_FALSE(app.StartMainProcess(args));
   ASSERT_EQ(errors_.size(), 1u);

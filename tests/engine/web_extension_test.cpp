@@ -44,7 +44,7 @@ class WebEngineTest : public ::testing::Test {
     EngineSettings settings = DefaultEngineSettings();
     settings.cacheDir = cache_.Path() + "/Ondrix6_CEF";
     settings.showError = [](const std::string& message) { ADD_FAILURE() << message; };
-    app_ = std::make_unique<TEngineApp>(settings);
+    app_ = std::make_unique<EngineApp>(settings);
     ASSERT_TRUE(app_->StartMainProcess(std::vector<const char*>{"lirabox"}));
     engine_ = std::make_unique<WebKitBrowser>(app_->Context(), false, owner_, owner_);
     engine_->SetLoadEventHandler([this](LoadEvent event) {
@@ -109,7 +109,7 @@ class WebEngineTest : public ::testing::Test {
   }
 
   test::TempFolder cache_;
-  std::unique_ptr<TEngineApp> app_;
+  std::unique_ptr<EngineApp> app_;
   test::QuietBrowserOwner owner_;
   std::unique_ptr<WebKitBrowser> engine_;
   GtkWidget* window_ = nullptr;

@@ -97,7 +97,7 @@ TEST_F(FormTest, ActionsBeforeTheBrowserExistsOnlyUpdateRecords) {
   }
   timers.Advance(1000);
   EXPECT_EQ(browsers.browser, nullptr);
-  EXPECT_EQ(form->LastDisplayed().Html(), u"<p>mail</p>") << "the display came last";
+  EXPECT_EQ(form->LastContent().Html(), u"<p>mail</p>") << "the display came last";
   EXPECT_THAT(TakeReports(), IsEmpty());
 }
 
@@ -203,8 +203,8 @@ TEST_F(FormTest, ResetHandleMovesToNewWindows) {
   action.ParentHandle = kNewParent;
   action.IPCHandle = kNewReports;
   Receive(action);
-  EXPECT_EQ(form->ParentWnd(), kNewParent);
-  EXPECT_EQ(form->IpcWnd(), kNewReports);
+  EXPECT_EQ(form->ParentWindow(), kNewParent);
+  EXPECT_EQ(form->ReportWindow(), kNewReports);
   EXPECT_THAT(windows.parents, ElementsAre(kParent, kNewParent));
   EXPECT_THAT(watches.parents, ElementsAre(kParent, kNewParent));
   EXPECT_THAT(windows.PostedTo(kNewReports), IsEmpty()) << "no report";
@@ -218,8 +218,8 @@ TEST_F(FormTest, ResetHandleWithStaleParentChangesOnlyTheReportWindow) {
   action.ParentHandle = 0x00B0DEAD;
   action.IPCHandle = kNewReports;
   Receive(action);
-  EXPECT_EQ(form->ParentWnd(), kParent);
-  EXPECT_EQ(form->IpcWnd(), kNewReports);
+  EXPECT_EQ(form->ParentWindow(), kParent);
+  EXPECT_EQ(form->ReportWindow(), kNewReports);
   EXPECT_THAT(windows.parents, ElementsAre(kParent));
   EXPECT_THAT(watches.parents, ElementsAre(kParent));
 }
@@ -231,7 +231,7 @@ TEST_F(FormTest, ResetHandleToTheSameParentDoesNotReparent) {
   action.IPCHandle = 0x00B0DEAD;
   Receive(action);
   EXPECT_THAT(windows.parents, ElementsAre(kParent));
-  EXPECT_EQ(form->IpcWnd(), kReportWindow) << "a stale report window is not taken";
+  EXPECT_EQ(form->ReportWindow(), kReportWindow) << "a stale report window is not taken";
 }
 
 // --- Messages ----------------------------------------------------------------------------------

@@ -102,8 +102,8 @@ class ContentTest : public FormTest {
 TEST_F(ContentTest, NavigateRecordsTheAddress) {
   form->DisplayHtml(u"<p>old</p>");
   form->NavigateTo(u"https://example.org/a");
-  EXPECT_EQ(form->LastDisplayed().Url(), u"https://example.org/a");
-  EXPECT_EQ(form->LastDisplayed().Html(), u"");
+  EXPECT_EQ(form->LastContent().Url(), u"https://example.org/a");
+  EXPECT_EQ(form->LastContent().Html(), u"");
 }
 
 TEST_F(ContentTest, NavigateWithEmptyAddressLoadsTheLastOneAndKeepsTheRecord) {
@@ -113,7 +113,7 @@ TEST_F(ContentTest, NavigateWithEmptyAddressLoadsTheLastOneAndKeepsTheRecord) {
   timers.RunIdle();
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri https://example.org/a", "LoadUri https://example.org/a"));
-  EXPECT_EQ(form->LastDisplayed().Url(), u"https://example.org/a");
+  EXPECT_EQ(form->LastContent().Url(), u"https://example.org/a");
 }
 
 TEST_F(ContentTest, NavigateWithEmptyAddressAfterHtmlLoadsEmptyAddress) {
@@ -122,7 +122,7 @@ TEST_F(ContentTest, NavigateWithEmptyAddressAfterHtmlLoadsEmptyAddress) {
   form->NavigateTo(u"");
   timers.RunIdle();
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri "));
-  EXPECT_EQ(form->LastDisplayed().Html(), u"<p>mail</p>");
+  EXPECT_EQ(form->LastContent().Html(), u"<p>mail</p>");
 }
 
 TEST_F(ContentTest, LocalPaths) {
@@ -136,20 +136,20 @@ TEST_F(ContentTest, LocalPaths) {
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri file://" + folder.Path() + "/mail.html", "LoadUri about:blank",
                           "LoadUri about:blank", "LoadUri file:///no/such/file.html"));
-  EXPECT_EQ(form->LastDisplayed().Url(), u"file:///no/such/file.html");
+  EXPECT_EQ(form->LastContent().Url(), u"file:///no/such/file.html");
 }
 
 TEST_F(ContentTest, MissingLocalPathIsStillRecorded) {
   const std::u16string missing = folder.Path16() + u"/missing.html";
   form->NavigateTo(missing);
-  EXPECT_EQ(form->LastDisplayed().Url(), missing);
+  EXPECT_EQ(form->LastContent().Url(), missing);
 }
 
 TEST_F(ContentTest, DisplayHtmlRecordsTheHtml) {
   form->NavigateTo(u"https://example.org/a");
   form->DisplayHtml(u"<p>mail</p>");
-  EXPECT_EQ(form->LastDisplayed().Html(), u"<p>mail</p>");
-  EXPECT_EQ(form->LastDisplayed().Url(), u"");
+  EXPECT_EQ(form->LastContent().Html(), u"<p>mail</p>");
+  EXPECT_EQ(form->LastContent().Url(), u"");
 }
 
 TEST_F(ContentTest, EmptyHtmlShowsBlankAndLeavesNothingRecorded) {
@@ -158,8 +158,8 @@ TEST_F(ContentTest, EmptyHtmlShowsBlankAndLeavesNothingRecorded) {
   form->DisplayHtml(u"");
   timers.RunIdle();
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri about:blank"));
-  EXPECT_EQ(form->LastDisplayed().Url(), u"");
-  EXPECT_EQ(form->LastDisplayed().Html(), u"");
+  EXPECT_EQ(form->LastContent().Url(), u"");
+  EXPECT_EQ(form->LastContent().Html(), u"");
 }
 
 // --- Refresh -----------------------------------------------------------------------------------
@@ -171,9 +171,9 @@ TEST_F(ContentTest, RefreshOfHtmlLoadsAPrivateCopy) {
   Receive(ActionOf(baRefresh));
   timers.RunIdle();
 
-  const std::u16string copy = form->LastDisplayed().Url();
+  const std::u16string copy = form->LastContent().Url();
   ASSERT_FALSE(copy.empty());
-  EXPECT_EQ(form->LastDisplayed().Html(), u"");
+  EXPECT_EQ(form->LastContent().Html(), u"");
   EXPECT_EQ(std::filesystem::path(ToUtf8(copy)).parent_path(), folder.Path());
   EXPECT_TRUE(copy.ends_with(u".html"));
   struct stat info {};
@@ -202,7 +202,7 @@ TEST_F(ContentTest, RefreshOfHtmlWithoutTempFolderLoadsEmptyAddress) {
     Receive(ActionOf(baRefresh));
     timers.RunIdle();
     EXPECT_THAT(browsers.calls, ElementsAre("LoadUri ")) << ToUtf8(temp);
-    EXPECT_EQ(form->LastDisplayed().Html(), u"<p>mail</p>");
+    EXPECT_EQ(form->LastContent().Html(), u"<p>mail</p>");
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
       << "nothing written";

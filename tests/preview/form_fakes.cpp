@@ -103,7 +103,7 @@ std::unique_ptr<IBrowserEngine> FakeBrowserFactory::CreateBrowser(bool pageScrip
   return created;
 }
 
-class FakeTimerFactory::Timer : public TFormTimer {
+class FakeTimerFactory::Timer : public FormTimer {
  public:
   Timer(FakeTimerFactory& factory, int interval) : factory_(factory), interval_(interval) {
     factory_.timers_.push_back(this);
@@ -131,7 +131,7 @@ class FakeTimerFactory::Timer : public TFormTimer {
   long due_ = 0;
 };
 
-std::unique_ptr<TFormTimer> FakeTimerFactory::Create(int intervalMs) {
+std::unique_ptr<FormTimer> FakeTimerFactory::Create(int intervalMs) {
   return std::make_unique<Timer>(*this, intervalMs);
 }
 

@@ -109,9 +109,9 @@ class FakeBrowserFactory : public IBrowserFactory {
 };
 
 // Timers on a clock that only the test moves, and the main loop's idle work.
-class FakeTimerFactory : public TFormTimerFactory {
+class FakeTimerFactory : public FormTimerFactory {
  public:
-  std::unique_ptr<TFormTimer> Create(int intervalMs) override;
+  std::unique_ptr<FormTimer> Create(int intervalMs) override;
 
   void RunWhenIdle(std::function<void()> work) { idle_.push_back(std::move(work)); }
   // Runs the idle work, as the main loop does before time passes.

@@ -8,7 +8,7 @@
 namespace lira {
 
 FormTest::FormTest() {
-  TWebMailFormServices services;
+  PreviewFormServices services;
   services.windows = &windows;
   services.browsers = &browsers;
   services.timers = &timers;
@@ -17,7 +17,7 @@ FormTest::FormTest() {
   services.terminate = [this] { ++terminations; };
   services.fileExists = [](const std::u16string& path) { return FileExists(path); };
   services.whenIdle = [this](std::function<void()> work) { timers.RunWhenIdle(std::move(work)); };
-  form = std::make_unique<TWebMailForm>(std::move(services));
+  form = std::make_unique<PreviewForm>(std::move(services));
 }
 
 FormTest::~FormTest() {

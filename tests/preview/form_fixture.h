@@ -9,7 +9,7 @@
 
 #include "form_fakes.h"
 #include "platform/message_dispatcher.h"
-#include "preview/web_mail_form.h"
+#include "preview/preview_form.h"
 
 namespace lira {
 
@@ -37,7 +37,7 @@ class FormTest : public ::testing::Test {
   MessageDispatcher dispatcher{nullptr};
   WatchLog watches;
   int terminations = 0;
-  std::unique_ptr<TWebMailForm> form;
+  std::unique_ptr<PreviewForm> form;
 
  private:
   std::size_t reportsRead_ = 0;

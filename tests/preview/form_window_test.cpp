@@ -19,7 +19,7 @@ TEST_F(FormTest, AttachPlacesTheFormAndAnnouncesTheHiddenWindow) {
   EXPECT_THAT(windows.parents, ElementsAre(kParent));
   EXPECT_THAT(watches.parents, ElementsAre(kParent));
   EXPECT_THAT(watches.forms, ElementsAre(windows.form));
-  EXPECT_EQ(form->IpcWnd(), kReportWindow);
+  EXPECT_EQ(form->ReportWindow(), kReportWindow);
   const auto reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].DoAction, baResetHandle);
@@ -36,7 +36,7 @@ TEST_F(FormTest, AttachToStaleOrNoParentDoesNothing) {
   }
   EXPECT_THAT(windows.parents, IsEmpty());
   EXPECT_THAT(watches.parents, IsEmpty());
-  EXPECT_EQ(form->IpcWnd(), 0u);
+  EXPECT_EQ(form->ReportWindow(), 0u);
   EXPECT_THAT(windows.posted, IsEmpty());
 }
 
@@ -52,9 +52,7 @@ TEST_F(FormTest, BrowserCreationIsRetriedUntilItStarts) {
   timers.Advance(3000);
   EXPECT_EQ(browsers.attempts, 5);
   EXPECT_FALSE(browsers.pageScriptsAsked) << "no page scripts in preview mode";
-  const auto toForm = windows.PostedTo(windows.form);
-  ASSERT_EQ(toForm.size(), 1u);
-  EXPECT_EQ(toForm[0].msg, CM_BROWSER_CREATED);
+  EXPECT_THAT(windows.PostedTo(windows.form), IsEmpty()) << "the browser fills the window itself";
 }
 
 TEST_F(FormTest, PageScriptsOutsidePreviewMode) {

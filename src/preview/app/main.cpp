@@ -17,7 +17,7 @@
 #include "preview/engine/engine_app.h"
 #include "preview/gtk_preview_window.h"
 #include "preview/main_loop_idle.h"
-#include "preview/web_mail_form.h"
+#include "preview/preview_form.h"
 #include "textutil/encoding.h"
 #include "textutil/module_paths.h"
 
@@ -28,10 +28,10 @@ constexpr char kCrashLogName[] = "lirabox-crash.log";
 void RunPreview(const lira::TCommandLine& line) {
   lira::MessageDispatcher dispatcher(lira::GdkXDisplay());
   lira::GdkMessagePump pump(dispatcher);
-  lira::GtkPreviewWindow window(dispatcher, lira::GlobalCEFApp->Context());
+  lira::GtkPreviewWindow window(dispatcher, lira::TheEngine->Context());
   const auto timers = lira::MakeMainLoopTimerFactory();
 
-  lira::TWebMailFormServices services;
+  lira::PreviewFormServices services;
   services.windows = &window;
   services.browsers = &window;
   services.timers = timers.get();
@@ -40,7 +40,7 @@ void RunPreview(const lira::TCommandLine& line) {
   services.terminate = [] { lira::TSuicideAnchorThread::TerminateOwnProcess(); };
   services.fileExists = [](const std::u16string& path) { return lira::FileExists(path); };
   services.whenIdle = lira::RunWhenIdle;
-  lira::TWebMailForm form(std::move(services));
+  lira::PreviewForm form(std::move(services));
   window.OnMessage = [&form](lira::TMessage& message) { form.FormMessage(message); };
   form.FormHandleCreated();
 
@@ -57,7 +57,7 @@ void RunPreview(const lira::TCommandLine& line) {
 }
 
 bool Run(std::span<const char* const> args) {
-  if (!lira::GlobalCEFApp->StartMainProcess(args)) return false;  // one of the engine's processes
+  if (!lira::TheEngine->StartMainProcess(args)) return false;  // one of the engine's processes
   if (args.size() <= 1) return false;
   const lira::TCommandLine line = lira::ParseCommandLine(args, &lira::TIPCReceiveMessage::ReadText);
   if (!lira::ShouldRun(line, lira::IsTracedByDebugger())) return false;
@@ -71,13 +71,13 @@ int main(int argc, char** argv) {
   lira::InstallCrashHandler(lira::ToUtf8(lira::ModuleDir()) + kCrashLogName);
   // Before GTK opens its connection, so that no X error on a vanished window ends the process.
   lira::InstallXErrorHandler();
-  lira::CreateGlobalCEFApp();
+  lira::CreateTheEngine();
   try {
     Run(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
   } catch (...) {
-    lira::GlobalCEFApp.reset();
+    lira::TheEngine.reset();
     throw;
   }
-  lira::GlobalCEFApp.reset();
+  lira::TheEngine.reset();
   return 0;
 }

@@ -13,7 +13,7 @@
 
 namespace lira {
 
-std::unique_ptr<TEngineApp> GlobalCEFApp;
+std::unique_ptr<EngineApp> TheEngine;
 
 namespace {
 
@@ -57,16 +57,16 @@ EngineSettings DefaultEngineSettings() {
   return settings;
 }
 
-TEngineApp::TEngineApp(EngineSettings settings) : settings_(std::move(settings)) {
+EngineApp::EngineApp(EngineSettings settings) : settings_(std::move(settings)) {
   cachePrivate_ = MakePrivateFolder(settings_.cacheDir);
   if (settings_.underDebugger) EnableEngineLog();
 }
 
-TEngineApp::~TEngineApp() {
+EngineApp::~EngineApp() {
   if (context_) g_object_unref(context_);
 }
 
-bool TEngineApp::StartMainProcess(std::span<const char* const> args) {
+bool EngineApp::StartMainProcess(std::span<const char* const> args) {
   if (IsEngineSubProcessCommandLine(args)) return false;
   const std::string problem = EngineStartProblem(settings_.extensionDir + kWebExtensionFileName,
                                                  BuiltEngineVersion(), RuntimeEngineVersion());
@@ -86,6 +86,6 @@ bool TEngineApp::StartMainProcess(std::span<const char* const> args) {
   return true;
 }
 
-void CreateGlobalCEFApp() { GlobalCEFApp = std::make_unique<TEngineApp>(DefaultEngineSettings()); }
+void CreateTheEngine() { TheEngine = std::make_unique<EngineApp>(DefaultEngineSettings()); }
 
 }  // namespace lira

@@ -25,14 +25,14 @@ struct EngineSettings {
 // The program's settings: EngineCacheDir(), ModuleDir() + "cef3/", a GTK error dialog.
 EngineSettings DefaultEngineSettings();
 
-class TEngineApp {
+class EngineApp {
  public:
   // Creates the cache folder, private to the user. Under a debugger the engine's log is turned
   // on here, before any engine thread or process exists.
-  explicit TEngineApp(EngineSettings settings);
-  ~TEngineApp();
-  TEngineApp(const TEngineApp&) = delete;
-  TEngineApp& operator=(const TEngineApp&) = delete;
+  explicit EngineApp(EngineSettings settings);
+  ~EngineApp();
+  EngineApp(const EngineApp&) = delete;
+  EngineApp& operator=(const EngineApp&) = delete;
 
   // True only in the preview host, once the engine is ready. False at once for a command line of
   // one of the engine's processes ("--type="), and after telling the user when the extension is
@@ -52,9 +52,9 @@ class TEngineApp {
   WebKitWebContext* context_ = nullptr;
 };
 
-extern std::unique_ptr<TEngineApp> GlobalCEFApp;
+extern std::unique_ptr<EngineApp> TheEngine;
 
-// Creates GlobalCEFApp with the program's settings. First call of the program.
-void CreateGlobalCEFApp();
+// Creates TheEngine with the program's settings. First call of the program.
+void CreateTheEngine();
 
 }  // namespace lira

@@ -15,8 +15,8 @@
 #include "preview/browser_factory.h"
 #include "preview/context_menu_commands.h"
 #include "preview/form_timer.h"
-#include "preview/last_content.h"
 #include "preview/logic/content_loader.h"
+#include "preview/logic/shown_content.h"
 #include "preview/navigation_guard.h"
 #include "preview/page_commands.h"
 #include "preview/preview_window_system.h"
@@ -27,13 +27,12 @@
 
 namespace lira {
 
-inline constexpr std::uint32_t CM_BROWSER_CREATED = 0x8100;
 inline constexpr char16_t kReportWindowClassName[] = u"TWebMailContentForm";
 
-struct TWebMailFormServices {
+struct PreviewFormServices {
   IPreviewWindowSystem* windows = nullptr;
   IBrowserFactory* browsers = nullptr;
-  TFormTimerFactory* timers = nullptr;
+  FormTimerFactory* timers = nullptr;
   MessageDispatcher* dispatcher = nullptr;  // serves the hidden window
   std::unique_ptr<IWatchdogs> watchdogs;
   // Ends the process at once with exit code 0 (the exit watch).
@@ -44,17 +43,17 @@ struct TWebMailFormServices {
   std::function<void(std::function<void()> work)> whenIdle;
 };
 
-class TWebMailForm : public IBrowserEvents,
-                     public RendererChannel,
-                     public TranslationHost,
-                     public SelectionAnswerHost,
-                     public INavigationGuard,
-                     public ContextMenuActions {
+class PreviewForm : public IBrowserEvents,
+                    public RendererChannel,
+                    public TranslationHost,
+                    public SelectionAnswerHost,
+                    public INavigationGuard,
+                    public ContextMenuActions {
  public:
-  explicit TWebMailForm(TWebMailFormServices services);
-  ~TWebMailForm() override;
-  TWebMailForm(const TWebMailForm&) = delete;
-  TWebMailForm& operator=(const TWebMailForm&) = delete;
+  explicit PreviewForm(PreviewFormServices services);
+  ~PreviewForm() override;
+  PreviewForm(const PreviewForm&) = delete;
+  PreviewForm& operator=(const PreviewForm&) = delete;
 
   // The entry's steps, in this order.
   void FormHandleCreated();
@@ -67,7 +66,7 @@ class TWebMailForm : public IBrowserEvents,
   void FormMessage(TMessage& message);
   void HiddenWindowMessage(TMessage& message);
 
-  void SetParentWnd(WindowHandle window);
+  void AttachTo(WindowHandle window);
   void SendState(TWebMailBrowserAction code);
   void NavigateTo(const std::u16string& address);
   void DisplayHtml(const std::u16string& html);
@@ -80,11 +79,11 @@ class TWebMailForm : public IBrowserEvents,
   bool IsBrowserInitialised() const override { return BrowserInitialised(); }
   void SendToRenderer(const std::string& name, const UserMessageArgs& args) override;
   // TranslationHost
-  std::u16string TranslationUrl() const override { return FConfig.TranslationURL; }
+  std::u16string TranslationUrl() const override { return config_.TranslationURL; }
   // TranslationHost and NavigationActions: the configured browser program, else the default one.
   bool OpenInBrowser(const std::u16string& address) override;
   // SelectionAnswerHost
-  ShownContent LastContent() const override;
+  const ShownContent& LastContent() const override { return shownContent_; }
   void ReportSelectedText(const std::u16string& text) override;
   // INavigationGuard
   NavigationContext NavigationState() const override;
@@ -103,15 +102,14 @@ class TWebMailForm : public IBrowserEvents,
   WindowHandle HiddenHandle() const { return hidden_.Handle(); }
   bool BrowserInitialised() const { return browser_ != nullptr && !closing_; }
   IBrowserEngine* Browser() const { return browser_.get(); }
-  TWebMailConfigItem& Config() { return FConfig; }
-  const TWebMailFormAction& InAction() const { return FInAction; }
-  const TWebMailFormAction& OutAction() const { return FOutAction; }
-  const TLastDipplayContentInfo& LastDisplayed() const { return FLastContent; }
-  WindowHandle ParentWnd() const { return FParentWnd; }
-  WindowHandle IpcWnd() const { return FIpcWnd; }
+  TWebMailConfigItem& Config() { return config_; }
+  const TWebMailFormAction& InAction() const { return inAction_; }
+  const TWebMailFormAction& OutAction() const { return outAction_; }
+  WindowHandle ParentWindow() const { return parentWindow_; }
+  WindowHandle ReportWindow() const { return reportWindow_; }
 
  private:
-  std::unique_ptr<TFormTimer> MakeTimer(int intervalMs, void (TWebMailForm::*tick)());
+  std::unique_ptr<FormTimer> MakeTimer(int intervalMs, void (PreviewForm::*tick)());
   void ExecuteAction(TWebMailBrowserAction code);
   void ResetHandles();
   void Refresh();
@@ -120,7 +118,7 @@ class TWebMailForm : public IBrowserEvents,
   void CreateBrowser();
   void LoadBlank();
   void SaveHtmlToTempFile();
-  void SetRetrDumpWnd(WindowHandle window);
+  void SetCrashNoticeTarget(WindowHandle window);
   // The work that follows a main-frame load: the highlight after content we asked for, the page
   // script after any matching page.
   void OnLoadEnded(bool ours);
@@ -128,20 +126,20 @@ class TWebMailForm : public IBrowserEvents,
   void RunPageScript();
   PageCommands* Commands() const { return browser_ ? browser_->Commands() : nullptr; }
 
-  void CreateBrowserTick();
+  void RetryBrowserCreation();
   void ExitWatchTick();
 
-  TWebMailFormServices services_;
+  PreviewFormServices services_;
   THandledObject hidden_;
 
-  TWebMailConfigItem FConfig;
-  WindowHandle FParentWnd = 0;
-  WindowHandle FIpcWnd = 0;
-  std::u16string FHighlightText;
-  TLastDipplayContentInfo FLastContent;
-  TWebMailFormAction FInAction;
-  TWebMailFormAction FOutAction;
-  WindowHandle FRetrDumpWnd = 0;
+  TWebMailConfigItem config_;
+  WindowHandle parentWindow_ = 0;
+  WindowHandle reportWindow_ = 0;
+  std::u16string highlightText_;
+  ShownContent shownContent_;
+  TWebMailFormAction inAction_;
+  TWebMailFormAction outAction_;
+  WindowHandle crashNoticeWindow_ = 0;
 
   std::optional<int> zoomLevel_;  // asked for before the browser existed
   bool finding_ = false;          // the shown page has our highlight on it
@@ -151,8 +149,8 @@ class TWebMailForm : public IBrowserEvents,
   Translator translator_{*this, *this};
   SelectionAnswerHandler selectionAnswers_{*this, translator_};
 
-  std::unique_ptr<TFormTimer> tmrCreateCefBrowser;
-  std::unique_ptr<TFormTimer> tmeClose;
+  std::unique_ptr<FormTimer> browserRetry_;
+  std::unique_ptr<FormTimer> exitWatch_;
 };
 
 }  // namespace lira

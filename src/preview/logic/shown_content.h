@@ -6,7 +6,7 @@
 
 namespace lira {
 
-class TLastDipplayContentInfo {
+class ShownContent {
  public:
   const std::u16string& Url() const { return url_; }
   const std::u16string& Html() const { return html_; }

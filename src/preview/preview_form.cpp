@@ -1,4 +1,4 @@
-#include "preview/web_mail_form.h"
+#include "preview/preview_form.h"
 
 #include "parentlink/ipc_message.h"
 #include "parentlink/message_document.h"
@@ -13,24 +13,24 @@ constexpr int kExitWatchMaxFailures = 3;
 
 }  // namespace
 
-TWebMailForm::TWebMailForm(TWebMailFormServices services)
+PreviewForm::PreviewForm(PreviewFormServices services)
     : services_(std::move(services)),
       hidden_(*services_.dispatcher),
       loader_({.scheduleHandOver = [this] { services_.whenIdle([this] { loader_.HandOver(); }); },
                .loadEnded = [this](bool ours) { OnLoadEnded(ours); }}) {
   hidden_.OnMessage = [this](TMessage& message) { HiddenWindowMessage(message); };
-  tmrCreateCefBrowser = MakeTimer(300, &TWebMailForm::CreateBrowserTick);
-  tmeClose = MakeTimer(500, &TWebMailForm::ExitWatchTick);
-  tmeClose->Start();
+  browserRetry_ = MakeTimer(300, &PreviewForm::RetryBrowserCreation);
+  exitWatch_ = MakeTimer(500, &PreviewForm::ExitWatchTick);
+  exitWatch_->Start();
 }
 
-TWebMailForm::~TWebMailForm() {
+PreviewForm::~PreviewForm() {
   if (services_.watchdogs) services_.watchdogs->Stop();
   SetCrashNoticeWindow(0);
   loader_.SetTarget(nullptr);
 }
 
-std::unique_ptr<TFormTimer> TWebMailForm::MakeTimer(int intervalMs, void (TWebMailForm::*tick)()) {
+std::unique_ptr<FormTimer> PreviewForm::MakeTimer(int intervalMs, void (PreviewForm::*tick)()) {
   auto timer = services_.timers->Create(intervalMs);
   timer->OnTimer = [this, tick] { (this->*tick)(); };
   return timer;
@@ -38,39 +38,39 @@ std::unique_ptr<TFormTimer> TWebMailForm::MakeTimer(int intervalMs, void (TWebMa
 
 // --- Lifecycle -------------------------------------------------------------------------------
 
-void TWebMailForm::FormHandleCreated() {
+void PreviewForm::FormHandleCreated() {
   if (services_.watchdogs) services_.watchdogs->WatchForm(services_.windows->FormHandle());
 }
 
-void TWebMailForm::AttachToParent() {
-  if (!services_.windows->IsWindow(FConfig.ParentWindow)) return;
-  FIpcWnd = FConfig.IPCHandle;
-  SetParentWnd(FConfig.ParentWindow);
-  SetRetrDumpWnd(FConfig.RetrDumpMsgWinHandle);
-  FOutAction.IPCHandle = hidden_.Handle();
+void PreviewForm::AttachToParent() {
+  if (!services_.windows->IsWindow(config_.ParentWindow)) return;
+  reportWindow_ = config_.IPCHandle;
+  AttachTo(config_.ParentWindow);
+  SetCrashNoticeTarget(config_.RetrDumpMsgWinHandle);
+  outAction_.IPCHandle = hidden_.Handle();
   SendState(TWebMailBrowserAction::baResetHandle);
 }
 
-void TWebMailForm::SetParentWnd(WindowHandle window) {
-  if (window == FParentWnd) return;
-  FParentWnd = window;
+void PreviewForm::AttachTo(WindowHandle window) {
+  if (window == parentWindow_) return;
+  parentWindow_ = window;
   services_.windows->SetParentWindow(window);
-  if (services_.watchdogs) services_.watchdogs->WatchParent(FParentWnd);
+  if (services_.watchdogs) services_.watchdogs->WatchParent(parentWindow_);
 }
 
-void TWebMailForm::SetRetrDumpWnd(WindowHandle window) {
-  FRetrDumpWnd = window;
+void PreviewForm::SetCrashNoticeTarget(WindowHandle window) {
+  crashNoticeWindow_ = window;
   SetCrashNoticeWindow(window);
 }
 
-void TWebMailForm::FormShow() {
+void PreviewForm::FormShow() {
   services_.windows->ShowForm();
   CreateBrowser();
-  if (!browser_) tmrCreateCefBrowser->Start();
+  if (!browser_) browserRetry_->Start();
 }
 
-void TWebMailForm::CreateBrowser() {
-  const bool pageScripts = FConfig.ViewMode != TWebMailViewMode::vmPreview;
+void PreviewForm::CreateBrowser() {
+  const bool pageScripts = config_.ViewMode != TWebMailViewMode::vmPreview;
   browser_ = services_.browsers->CreateBrowser(pageScripts, *this, *this, *this);
   if (!browser_) return;
   browser_->SetLoadEventHandler([this](LoadEvent event) { loader_.OnLoadEvent(event); });
@@ -81,39 +81,38 @@ void TWebMailForm::CreateBrowser() {
   browser_->WhenReady([this] {
     if (BrowserInitialised()) loader_.SetTarget(browser_.get());
   });
-  services_.windows->PostMessage(services_.windows->FormHandle(), CM_BROWSER_CREATED, 0, 0);
 }
 
-void TWebMailForm::CreateBrowserTick() {
-  tmrCreateCefBrowser->Stop();
+void PreviewForm::RetryBrowserCreation() {
+  browserRetry_->Stop();
   CreateBrowser();
-  if (!browser_) tmrCreateCefBrowser->Start();
+  if (!browser_) browserRetry_->Start();
 }
 
-void TWebMailForm::FormClose() {
+void PreviewForm::FormClose() {
   closing_ = true;
   loader_.SetTarget(nullptr);
-  SetParentWnd(0);
-  SetRetrDumpWnd(0);
+  AttachTo(0);
+  SetCrashNoticeTarget(0);
   services_.windows->QuitLoop();
 }
 
-void TWebMailForm::ExitWatchTick() {
-  bool failed = FParentWnd != 0 && !services_.windows->IsWindow(FParentWnd);
-  if (FIpcWnd != 0) {
-    const std::u16string name = services_.windows->WindowClassName(FIpcWnd);
+void PreviewForm::ExitWatchTick() {
+  bool failed = parentWindow_ != 0 && !services_.windows->IsWindow(parentWindow_);
+  if (reportWindow_ != 0) {
+    const std::u16string name = services_.windows->WindowClassName(reportWindow_);
     if (name.empty() || !SameTextAscii(name, kReportWindowClassName)) failed = true;
   }
   if (!failed) {
-    tmeClose->Tag = 0;
-  } else if (++tmeClose->Tag > kExitWatchMaxFailures) {
+    exitWatch_->Tag = 0;
+  } else if (++exitWatch_->Tag > kExitWatchMaxFailures) {
     services_.terminate();
   }
 }
 
 // --- Messages --------------------------------------------------------------------------------
 
-void TWebMailForm::FormMessage(TMessage& message) {
+void PreviewForm::FormMessage(TMessage& message) {
   switch (message.Msg) {
     case CM_IPC_MESSAGE:
       if (message.WParam == IPC_TAG_ACTION) {
@@ -131,12 +130,11 @@ void TWebMailForm::FormMessage(TMessage& message) {
       FormClose();
       break;
     default:
-      // CM_BROWSER_CREATED: the host keeps the browser filling the window by itself.
       break;
   }
 }
 
-void TWebMailForm::HiddenWindowMessage(TMessage& message) {
+void PreviewForm::HiddenWindowMessage(TMessage& message) {
   message.Result = 0;
   switch (message.Msg) {
     case WM_CLOSE:
@@ -151,34 +149,34 @@ void TWebMailForm::HiddenWindowMessage(TMessage& message) {
   }
 }
 
-void TWebMailForm::ProcessActionXml(const std::u16string& xml, bool loadConfig, bool perform) {
+void PreviewForm::ProcessActionXml(const std::u16string& xml, bool loadConfig, bool perform) {
   const TMessageLoadResult loaded =
-      LoadMessageDocument(xml, FInAction, loadConfig ? &FConfig : nullptr);
-  if (loaded.ok && perform) ExecuteAction(FInAction.DoAction);
+      LoadMessageDocument(xml, inAction_, loadConfig ? &config_ : nullptr);
+  if (loaded.ok && perform) ExecuteAction(inAction_.DoAction);
 }
 
-void TWebMailForm::SendState(TWebMailBrowserAction code) {
-  if (!services_.windows->IsWindow(FIpcWnd)) return;
-  FOutAction.DoAction = code;
-  const auto text = WriteReport(FOutAction);
+void PreviewForm::SendState(TWebMailBrowserAction code) {
+  if (!services_.windows->IsWindow(reportWindow_)) return;
+  outAction_.DoAction = code;
+  const auto text = WriteReport(outAction_);
   if (!text) return;
   const std::int32_t id = TIPCSendMessage::SendText(services_.windows->FormHandle(), *text);
-  services_.windows->PostMessage(FIpcWnd, CM_IPC_MESSAGE, IPC_TAG_ACTION,
+  services_.windows->PostMessage(reportWindow_, CM_IPC_MESSAGE, IPC_TAG_ACTION,
                                  static_cast<std::uint32_t>(id));
 }
 
-void TWebMailForm::OnStatusMessage(const std::u16string& text) {
-  FOutAction.HintStr = text;
+void PreviewForm::OnStatusMessage(const std::u16string& text) {
+  outAction_.HintStr = text;
   SendState(TWebMailBrowserAction::baHintStr);
 }
 
-void TWebMailForm::OnFilesDropped(const std::vector<std::u16string>& paths) {
+void PreviewForm::OnFilesDropped(const std::vector<std::u16string>& paths) {
   std::u16string list;
   for (const std::u16string& path : paths) {
     if (services_.fileExists(path)) list += path + u"\r\n";
   }
   if (list.empty()) return;
-  FOutAction.DragDropFiles = list;
+  outAction_.DragDropFiles = list;
   SendState(TWebMailBrowserAction::baDragDropFiles);
 }
 
