@@ -4,7 +4,6 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/window_calls.h"
-#include "preview/dropped_files.h"
 #include "preview/webkit_browser.h"
 #include "textutil/encoding.h"
 
@@ -34,25 +33,6 @@ void PaintWhite(GtkWidget* window) {
   gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
-}
-
-GdkAtom UriListAtom() { return gdk_atom_intern_static_string("text/uri-list"); }
-
-// Files dragged in from outside; drags that start on the page itself stay the engine's.
-bool IsOutsideFileDrag(GdkDragContext* context) {
-  if (gtk_drag_get_source_widget(context) != nullptr) return false;
-  for (GList* target = gdk_drag_context_list_targets(context); target; target = target->next) {
-    if (GDK_POINTER_TO_ATOM(target->data) == UriListAtom()) return true;
-  }
-  return false;
-}
-
-std::vector<std::string> UrisOf(GtkSelectionData* data) {
-  std::vector<std::string> uris;
-  gchar** list = gtk_selection_data_get_uris(data);
-  for (gchar** uri = list; uri != nullptr && *uri != nullptr; ++uri) uris.emplace_back(*uri);
-  g_strfreev(list);
-  return uris;
 }
 
 }  // namespace
@@ -88,7 +68,6 @@ GtkPreviewWindow::~GtkPreviewWindow() {
   dispatcher_.Unregister(handle_);
   if (parent_ != 0) WatchParent(parent_, false);
   if (view_ != nullptr) {
-    g_signal_handlers_disconnect_by_data(view_, this);
     g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
   }
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -193,88 +172,22 @@ std::unique_ptr<IBrowserEngine> GtkPreviewWindow::CreateBrowser(bool pageScripts
                                                                 INavigationGuard& guard,
                                                                 ContextMenuActions& menuActions) {
   if (context_ == nullptr || view_ != nullptr || Destroyed()) return nullptr;
-  auto browser = std::make_unique<WebKitBrowser>(context_, pageScripts, guard, menuActions);
+  auto browser = std::make_unique<WebKitBrowser>(context_, pageScripts, guard, menuActions, events,
+                                                 [this] { TakeFocusOnClick(); });
   view_ = GTK_WIDGET(browser->WebView());
   g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
-  events_ = &events;
-  ConnectBrowserSignals(view_);
   gtk_container_add(GTK_CONTAINER(window_), view_);
   gtk_widget_show(view_);
   return browser;
 }
 
-void GtkPreviewWindow::ConnectBrowserSignals(GtkWidget* view) {
-  g_signal_connect(view, "mouse-target-changed", G_CALLBACK(OnMouseTargetChanged), this);
-  g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), this);
-  // Connected before the engine's own class handlers run, so that a dropped file never becomes
-  // a navigation.
-  g_signal_connect(view, "drag-motion", G_CALLBACK(OnDragMotion), this);
-  g_signal_connect(view, "drag-leave", G_CALLBACK(OnDragLeave), this);
-  g_signal_connect(view, "drag-drop", G_CALLBACK(OnDragDrop), this);
-  g_signal_connect(view, "drag-data-received", G_CALLBACK(OnDragDataReceived), this);
-}
-
-void GtkPreviewWindow::OnMouseTargetChanged(GtkWidget*, gpointer hit, guint, gpointer self) {
-  auto* result = WEBKIT_HIT_TEST_RESULT(hit);
-  const gchar* link = webkit_hit_test_result_context_is_link(result)
-                          ? webkit_hit_test_result_get_link_uri(result)
-                          : nullptr;
-  static_cast<GtkPreviewWindow*>(self)->ReportStatus(FromUtf8(link != nullptr ? link : ""));
-}
-
-gboolean GtkPreviewWindow::OnButtonPress(GtkWidget* view, GdkEvent*, gpointer self) {
+void GtkPreviewWindow::TakeFocusOnClick() {
   // Inside the client's window no window manager hands us the keyboard, so a click of the user
   // does, as a click into a child window does on other systems. Never without a click.
-  auto* host = static_cast<GtkPreviewWindow*>(self);
-  if (host->parent_ != 0 && !host->Destroyed()) {
-    OnForeignWindow([&](Display* display) {
-      XSetInputFocus(display, host->handle_, RevertToParent, CurrentTime);
-    });
-    gtk_widget_grab_focus(view);
-  }
-  return FALSE;
-}
-
-void GtkPreviewWindow::ReportStatus(std::u16string text) {
-  // The engine tells about every element under the pointer; the status text changes only when
-  // the link under it does.
-  if (text == status_ || events_ == nullptr) return;
-  status_ = std::move(text);
-  events_->OnStatusMessage(status_);
-}
-
-gboolean GtkPreviewWindow::OnDragMotion(GtkWidget*, GdkDragContext* context, gint, gint, guint time,
-                                        gpointer) {
-  if (!IsOutsideFileDrag(context)) return FALSE;
-  const GdkDragAction action = (gdk_drag_context_get_actions(context) & GDK_ACTION_COPY) != 0
-                                   ? GDK_ACTION_COPY
-                                   : gdk_drag_context_get_suggested_action(context);
-  gdk_drag_status(context, action, time);
-  return TRUE;
-}
-
-void GtkPreviewWindow::OnDragLeave(GtkWidget* view, GdkDragContext* context, guint, gpointer) {
-  if (IsOutsideFileDrag(context)) g_signal_stop_emission_by_name(view, "drag-leave");
-}
-
-gboolean GtkPreviewWindow::OnDragDrop(GtkWidget* view, GdkDragContext* context, gint, gint,
-                                      guint time, gpointer self) {
-  if (!IsOutsideFileDrag(context)) return FALSE;
-  static_cast<GtkPreviewWindow*>(self)->dropPending_ = true;
-  gtk_drag_get_data(view, context, UriListAtom(), time);
-  return TRUE;
-}
-
-void GtkPreviewWindow::OnDragDataReceived(GtkWidget* view, GdkDragContext* context, gint, gint,
-                                          GtkSelectionData* data, guint, guint time,
-                                          gpointer self) {
-  auto* host = static_cast<GtkPreviewWindow*>(self);
-  if (!host->dropPending_) return;
-  host->dropPending_ = false;
-  g_signal_stop_emission_by_name(view, "drag-data-received");
-  const std::vector<std::u16string> paths = DroppedFilePaths(UrisOf(data));
-  gtk_drag_finish(context, !paths.empty(), FALSE, time);
-  if (!paths.empty() && host->events_ != nullptr) host->events_->OnFilesDropped(paths);
+  if (parent_ == 0 || Destroyed()) return;
+  OnForeignWindow(
+      [&](Display* display) { XSetInputFocus(display, handle_, RevertToParent, CurrentTime); });
+  if (view_ != nullptr) gtk_widget_grab_focus(view_);
 }
 
 }  // namespace lira

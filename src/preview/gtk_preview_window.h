@@ -49,21 +49,11 @@ class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFacto
   static GdkFilterReturn FilterParentEvents(GdkXEvent* xevent, GdkEvent* event, gpointer self);
   static gboolean OnDestroyEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
   static gboolean OnDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
-  static gboolean OnButtonPress(GtkWidget* view, GdkEvent* event, gpointer self);
-  static void OnMouseTargetChanged(GtkWidget* view, gpointer hit, guint modifiers, gpointer self);
-  static gboolean OnDragMotion(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
-                               gpointer self);
-  static void OnDragLeave(GtkWidget* view, GdkDragContext* context, guint time, gpointer self);
-  static gboolean OnDragDrop(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
-                             gpointer self);
-  static void OnDragDataReceived(GtkWidget* view, GdkDragContext* context, gint x, gint y,
-                                 GtkSelectionData* data, guint info, guint time, gpointer self);
 
   void WatchParent(WindowHandle parent, bool watch);
   void FillParent();
   void ResizeTo(int width, int height);
-  void ReportStatus(std::u16string text);
-  void ConnectBrowserSignals(GtkWidget* view);
+  void TakeFocusOnClick();
 
   MessageDispatcher& dispatcher_;
   WebKitWebContext* context_;
@@ -74,9 +64,6 @@ class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFacto
   int height_ = 0;
 
   GtkWidget* view_ = nullptr;  // weak: the browser owns it, the window holds it while shown
-  IBrowserEvents* events_ = nullptr;
-  std::u16string status_;
-  bool dropPending_ = false;
 };
 
 }  // namespace lira

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "preview/dropped_files.h"
 #include "preview/engine/user_message_variant.h"
 #include "preview/webkit_context_menu.h"
 #include "textutil/encoding.h"
@@ -21,16 +22,44 @@ WebKitSettings* NewSettings(bool pageScripts) {
                                       nullptr));
 }
 
+GdkAtom UriListAtom() { return gdk_atom_intern_static_string("text/uri-list"); }
+
+// Files dragged in from outside; drags that start on the page itself stay the engine's.
+bool IsOutsideFileDrag(GdkDragContext* context) {
+  if (gtk_drag_get_source_widget(context) != nullptr) return false;
+  for (GList* target = gdk_drag_context_list_targets(context); target; target = target->next) {
+    if (GDK_POINTER_TO_ATOM(target->data) == UriListAtom()) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> UrisOf(GtkSelectionData* data) {
+  std::vector<std::string> uris;
+  gchar** list = gtk_selection_data_get_uris(data);
+  for (gchar** uri = list; uri != nullptr && *uri != nullptr; ++uri) uris.emplace_back(*uri);
+  g_strfreev(list);
+  return uris;
+}
+
 }  // namespace
 
 WebKitBrowser::WebKitBrowser(WebKitWebContext* context, bool pageScripts, INavigationGuard& guard,
-                             ContextMenuActions& menuActions)
-    : cancellable_(g_cancellable_new()) {
+                             ContextMenuActions& menuActions, IBrowserEvents& events,
+                             std::function<void()> clicked)
+    : cancellable_(g_cancellable_new()), events_(events), clicked_(std::move(clicked)) {
   WebKitSettings* settings = NewSettings(pageScripts);
   view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr)));
   g_object_unref(settings);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(OnMouseTargetChanged), this);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  // Connected before the engine's own class handlers run, so that a dropped file never becomes
+  // a navigation.
+  g_signal_connect(view_, "drag-motion", G_CALLBACK(OnDragMotion), this);
+  g_signal_connect(view_, "drag-leave", G_CALLBACK(OnDragLeave), this);
+  g_signal_connect(view_, "drag-drop", G_CALLBACK(OnDragDrop), this);
+  g_signal_connect(view_, "drag-data-received", G_CALLBACK(OnDragDataReceived), this);
   leash_ = std::make_unique<WebKitLeash>(view_, guard, [this] { RunReadyCallbacks(); });
   menu_ = AttachWebKitContextMenu(view_, *leash_, menuActions);
 }
@@ -167,6 +196,60 @@ void WebKitBrowser::OnMessageReply(GObject* view, GAsyncResult* result, gpointer
                              FromVariantTuple(webkit_user_message_get_parameters(reply)));
   }
   g_object_unref(reply);
+}
+
+void WebKitBrowser::OnMouseTargetChanged(GtkWidget*, gpointer hit, guint, gpointer self) {
+  auto* result = WEBKIT_HIT_TEST_RESULT(hit);
+  const gchar* link = webkit_hit_test_result_context_is_link(result)
+                          ? webkit_hit_test_result_get_link_uri(result)
+                          : nullptr;
+  static_cast<WebKitBrowser*>(self)->ReportStatus(FromUtf8(link != nullptr ? link : ""));
+}
+
+gboolean WebKitBrowser::OnButtonPress(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<WebKitBrowser*>(self)->clicked_();
+  return FALSE;
+}
+
+void WebKitBrowser::ReportStatus(std::u16string text) {
+  // The engine tells about every element under the pointer; the status text changes only when
+  // the link under it does.
+  if (text == status_) return;
+  status_ = std::move(text);
+  events_.OnStatusMessage(status_);
+}
+
+gboolean WebKitBrowser::OnDragMotion(GtkWidget*, GdkDragContext* context, gint, gint, guint time,
+                                     gpointer) {
+  if (!IsOutsideFileDrag(context)) return FALSE;
+  const GdkDragAction action = (gdk_drag_context_get_actions(context) & GDK_ACTION_COPY) != 0
+                                   ? GDK_ACTION_COPY
+                                   : gdk_drag_context_get_suggested_action(context);
+  gdk_drag_status(context, action, time);
+  return TRUE;
+}
+
+void WebKitBrowser::OnDragLeave(GtkWidget* view, GdkDragContext* context, guint, gpointer) {
+  if (IsOutsideFileDrag(context)) g_signal_stop_emission_by_name(view, "drag-leave");
+}
+
+gboolean WebKitBrowser::OnDragDrop(GtkWidget* view, GdkDragContext* context, gint, gint, guint time,
+                                   gpointer self) {
+  if (!IsOutsideFileDrag(context)) return FALSE;
+  static_cast<WebKitBrowser*>(self)->dropPending_ = true;
+  gtk_drag_get_data(view, context, UriListAtom(), time);
+  return TRUE;
+}
+
+void WebKitBrowser::OnDragDataReceived(GtkWidget* view, GdkDragContext* context, gint, gint,
+                                       GtkSelectionData* data, guint, guint time, gpointer self) {
+  auto* host = static_cast<WebKitBrowser*>(self);
+  if (!host->dropPending_) return;
+  host->dropPending_ = false;
+  g_signal_stop_emission_by_name(view, "drag-data-received");
+  const std::vector<std::u16string> paths = DroppedFilePaths(UrisOf(data));
+  gtk_drag_finish(context, !paths.empty(), FALSE, time);
+  if (!paths.empty()) host->events_.OnFilesDropped(paths);
 }
 
 }  // namespace lira

@@ -1,5 +1,6 @@
-// The preview's browser on WebKit: it owns the WebKitWebView and the leash on it, and turns the
-// view's load signals into the preview's load events.
+// The preview's browser on WebKit: it owns the WebKitWebView, the leash on it and its context
+// menu, and connects every signal of the view: loads become the preview's load events, the link
+// under the pointer its status text, files dropped from outside a drop report.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "preview/browser_factory.h"
 #include "preview/context_menu_commands.h"
 #include "preview/engine/browser_engine.h"
 #include "preview/navigation_guard.h"
@@ -19,7 +21,8 @@ class WebKitBrowser final : public IBrowserEngine {
  public:
   // pageScripts off keeps the page's own scripts from running (preview mode).
   WebKitBrowser(WebKitWebContext* context, bool pageScripts, INavigationGuard& guard,
-                ContextMenuActions& menuActions);
+                ContextMenuActions& menuActions, IBrowserEvents& events,
+                std::function<void()> clicked);
   ~WebKitBrowser() override;
   WebKitBrowser(const WebKitBrowser&) = delete;
   WebKitBrowser& operator=(const WebKitBrowser&) = delete;
@@ -49,6 +52,16 @@ class WebKitBrowser final : public IBrowserEngine {
  private:
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void OnMessageReply(GObject* view, GAsyncResult* result, gpointer self);
+  static void OnMouseTargetChanged(GtkWidget* view, gpointer hit, guint modifiers, gpointer self);
+  static gboolean OnButtonPress(GtkWidget* view, GdkEvent* event, gpointer self);
+  static gboolean OnDragMotion(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
+                               gpointer self);
+  static void OnDragLeave(GtkWidget* view, GdkDragContext* context, guint time, gpointer self);
+  static gboolean OnDragDrop(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
+                             gpointer self);
+  static void OnDragDataReceived(GtkWidget* view, GdkDragContext* context, gint x, gint y,
+                                 GtkSelectionData* data, guint info, guint time, gpointer self);
+  void ReportStatus(std::u16string text);
   std::vector<std::u16string> StepTo(WebKitBackForwardListItem* item, bool back);
   void RunReadyCallbacks();
 
@@ -58,6 +71,10 @@ class WebKitBrowser final : public IBrowserEngine {
   std::unique_ptr<WebKitLeash> leash_;
   std::unique_ptr<PageCommands> menu_;  // goes before the leash its downloads pass
   std::vector<std::function<void()>> whenReady_;
+  IBrowserEvents& events_;
+  std::function<void()> clicked_;  // a user's click into the page
+  std::u16string status_;
+  bool dropPending_ = false;
   MessageHandler messageHandler_;
   LoadEventHandler loadEventHandler_;
 };

@@ -1,13 +1,16 @@
-// A stand-in for the preview window around a real browser: every load passes as ours, links
-// and menu commands do nothing.
+// A stand-in for the preview window around a real browser: every load passes as ours; links,
+// menu commands, status texts and drops do nothing.
 #pragma once
 
+#include "preview/browser_factory.h"
 #include "preview/context_menu_commands.h"
 #include "preview/navigation_guard.h"
 
 namespace lira::test {
 
-class QuietBrowserOwner : public INavigationGuard, public ContextMenuActions {
+class QuietBrowserOwner : public INavigationGuard,
+                          public ContextMenuActions,
+                          public IBrowserEvents {
  public:
   NavigationContext NavigationState() const override {
     return {.viewMode = TWebMailViewMode::vmWebMail, .lastContentUrl = {}};
@@ -23,6 +26,8 @@ class QuietBrowserOwner : public INavigationGuard, public ContextMenuActions {
   void CopyLinkToClipboard(const std::u16string&) override {}
   void SaveResourceAs(const std::u16string&) override {}
   void TranslateText(const std::u16string&) override {}
+  void OnStatusMessage(const std::u16string&) override {}
+  void OnFilesDropped(const std::vector<std::u16string>&) override {}
 };
 
 }  // namespace lira::test

@@ -46,7 +46,8 @@ class WebEngineTest : public ::testing::Test {
     settings.showError = [](const std::string& message) { ADD_FAILURE() << message; };
     app_ = std::make_unique<EngineApp>(settings);
     ASSERT_TRUE(app_->StartMainProcess(std::vector<const char*>{"lirabox"}));
-    engine_ = std::make_unique<WebKitBrowser>(app_->Context(), false, owner_, owner_);
+    engine_ =
+        std::make_unique<WebKitBrowser>(app_->Context(), false, owner_, owner_, owner_, [] {});
     engine_->SetLoadEventHandler([this](LoadEvent event) {
       if (event == LoadEvent::Finished) ++loads_;
     });
