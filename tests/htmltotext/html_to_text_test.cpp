@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "reference_html_to_text.h"
+
 namespace lira {
 namespace {
 
@@ -27,6 +29,8 @@ class HtmlToTextCases : public testing::TestWithParam<ConversionCase> {};
 TEST_P(HtmlToTextCases, Converts) {
   const ConversionCase& c = GetParam();
   EXPECT_EQ(HtmlToText(c.html, c.options, SampleTable()), c.expected);
+  // The converter this one replaced must agree on every case.
+  EXPECT_EQ(test::ReferenceHtmlToText(c.html, c.options, SampleTable()), c.expected);
 }
 
 std::string CaseName(const testing::TestParamInfo<ConversionCase>& info) { return info.param.name; }
