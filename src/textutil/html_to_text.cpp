@@ -32,6 +32,8 @@ bool IsFolded(std::u16string_view s, std::u16string_view word) {
 
 bool IsBlank(char16_t c) { return c <= u' '; }
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
 // Reads an integer as the Delphi run-time library does: optional sign, then decimal, or
 // hexadecimal after "$", "x" or "0x". Hexadecimal covers the full 32 bits (wrapping negative).
 std::optional<std::int32_t> ParseRtlInteger(std::u16string_view s) {
@@ -384,7 +386,8 @@ class HtmlTextConverter {
   }
 
   // Hands the text made so far to the sink, trimmed at the start of the whole text; white space
-  // at its end is held back until more text follows it, and dropped when last.
+  // at its end is held back until more text follows it, and dropped when last. A surrogate
+  // pair is never split between two pieces.
   void HandOn(bool last) {
     const std::u16string_view text(output_);
     std::size_t begin = 0;
@@ -393,6 +396,7 @@ class HtmlTextConverter {
     }
     std::size_t end = text.size();
     while (end > begin && IsBlank(text[end - 1])) --end;
+    if (!last && end > begin && IsHighSurrogate(text[end - 1])) --end;
     if (end > begin) {
       (*sink_)(text.substr(begin, end - begin));
       started_ = true;

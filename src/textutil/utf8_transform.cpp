@@ -1,4 +1,6 @@
 // UTF-16 <-> UTF-8 by hand: fast, and the replacement rules are ours rather than a library's.
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "textutil/encoding.h"
@@ -49,16 +51,6 @@ std::optional<Decoded> DecodeOne(std::string_view s, std::size_t i) {
   return Decoded{cp, length};
 }
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-    return;
-  }
-  cp -= 0x10000;
-  out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-  out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-}
-
 void AppendUtf8(std::string& out, char32_t cp) {
   const auto put = [&](unsigned v) { out.push_back(static_cast<char>(v)); };
   if (cp < 0x80) {
@@ -78,19 +70,38 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// Decodes s; a malformed byte becomes U+FFFD, or fails the whole decoding when strict.
-bool Decode(std::string_view s, std::u16string& out, bool strict) {
-  out.clear();
-  out.reserve(s.size());
+bool IsAsciiWord(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080u) == 0;
+}
+
+// Decodes s after what out holds; a malformed byte becomes U+FFFD, or fails the whole decoding
+// when strict. Runs of ASCII, most of any mail, are widened eight bytes at a time.
+bool DecodeAppending(std::string_view s, std::u16string& out, bool strict) {
+  const std::size_t kept = out.size();
+  out.resize(kept + s.size());  // UTF-16 never needs more units than UTF-8 has bytes
+  char16_t* d = out.data() + kept;
   for (std::size_t i = 0; i < s.size();) {
-    const std::optional<Decoded> d = DecodeOne(s, i);
-    if (!d && strict) {
-      out.clear();
+    for (; i + 8 <= s.size() && IsAsciiWord(s.data() + i); i += 8, d += 8) {
+      for (std::size_t k = 0; k < 8; ++k) d[k] = static_cast<unsigned char>(s[i + k]);
+    }
+    if (i == s.size()) break;
+    const std::optional<Decoded> one = DecodeOne(s, i);
+    if (!one && strict) {
+      out.resize(kept);
       return false;
     }
-    AppendUtf16(out, d ? d->cp : kReplacement);
-    i += d ? d->length : 1;
+    const char32_t cp = one ? one->cp : kReplacement;
+    if (cp < 0x10000) {
+      *d++ = static_cast<char16_t>(cp);
+    } else {
+      *d++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      *d++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+    i += one ? one->length : 1;
   }
+  out.resize(d - out.data());
   return true;
 }
 
@@ -115,10 +126,15 @@ std::string ToUtf8(std::u16string_view s) {
 
 std::u16string FromUtf8(std::string_view s) {
   std::u16string out;
-  Decode(s, out, false);
+  DecodeAppending(s, out, false);
   return out;
 }
 
-bool TryFromUtf8(std::string_view s, std::u16string& out) { return Decode(s, out, true); }
+void AppendFromUtf8(std::string_view s, std::u16string& out) { DecodeAppending(s, out, false); }
+
+bool TryFromUtf8(std::string_view s, std::u16string& out) {
+  out.clear();
+  return DecodeAppending(s, out, true);
+}
 
 }  // namespace lira
