@@ -1,5 +1,8 @@
 #include "textutil/text_file_decoder.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <utility>
 
 #include "textutil/text_files.h"
@@ -34,9 +37,22 @@ std::size_t CompleteLength(std::string_view bytes, TextEncoding e) {
   }
 }
 
+// Asks for huge pages behind a large buffer about to be filled: first touches of fresh memory,
+// one fault per 4 KiB page, cost as much as decoding a large file. The kernel may say no.
+void AdviseHugePages(void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
+  if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
-TextFileDecoder::TextFileDecoder(std::size_t expectedBytes) { text_.reserve(expectedBytes); }
+TextFileDecoder::TextFileDecoder(std::size_t expectedBytes) {
+  text_.reserve(expectedBytes);
+  AdviseHugePages(text_.data(), text_.capacity() * sizeof(char16_t));
+}
 
 void TextFileDecoder::Add(std::string_view bytes) {
   if (!encoding_ || !pending_.empty()) {

@@ -116,8 +116,10 @@ bool WriteText(std::u16string_view html, const Arguments& args) {
   lira::HTML::LoadCodeTable(lira::FromUtf8(args.table));
   const lira::HtmlToTextOptions options{args.showLinks, args.maxLen, args.bodyOnly};
   bool written = true;
+  std::string bytes;  // one buffer for every piece
   lira::HtmlToText(html, options, lira::HTML::CodeTable(), [&](std::u16string_view piece) {
-    const std::string bytes = lira::ToUtf8(piece);
+    bytes.clear();
+    lira::AppendUtf8(piece, bytes);
     written = written && std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
   });
   return std::fflush(stdout) == 0 && written;
