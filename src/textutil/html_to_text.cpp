@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "textutil/huge_pages.h"
 #include "textutil/str_helpers.h"
 #include "textutil/utf16_search.h"
 
@@ -137,6 +138,7 @@ class HtmlTextConverter {
     std::size_t expected = sink_ != nullptr ? 2 * pieceChars_ : source_.size();
     if (options_.maxLen > 0) expected = std::min<std::size_t>(options_.maxLen, expected);
     output_.reserve(expected);
+    AdviseHugePages(output_.data(), output_.capacity() * sizeof(char16_t));
     while (pos_ < source_.size()) {
       std::u16string_view token = NextToken(pos_);
       if (BeginsFolded(token, u"<style"sv)) {

@@ -1,10 +1,8 @@
 #include "textutil/text_file_decoder.h"
 
-#include <sys/mman.h>
-
-#include <cstdint>
 #include <utility>
 
+#include "textutil/huge_pages.h"
 #include "textutil/text_files.h"
 
 namespace lira {
@@ -37,20 +35,11 @@ std::size_t CompleteLength(std::string_view bytes, TextEncoding e) {
   }
 }
 
-// Asks for huge pages behind a large buffer about to be filled: first touches of fresh memory,
-// one fault per 4 KiB page, cost as much as decoding a large file. The kernel may say no.
-void AdviseHugePages(void* data, std::size_t bytes) {
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
-  if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 }  // namespace
 
 TextFileDecoder::TextFileDecoder(std::size_t expectedBytes) {
   text_.reserve(expectedBytes);
+  // Decoding a large file would otherwise spend as long in page faults as in decoding.
   AdviseHugePages(text_.data(), text_.capacity() * sizeof(char16_t));
 }
 
