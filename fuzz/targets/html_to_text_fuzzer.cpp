@@ -1,12 +1,12 @@
 // HtmlToText over any HTML, with any options, and a code table from the input or the shipped one
-// (copied beside the fuzzer by the build).
-// Input: option byte, then (when bit 3 is set) the table text up to a NUL, then the HTML.
+// (copied beside the fuzzer by the build); the text handed on in small pieces must be the text
+// returned whole.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
-#include "fuzz_input.h"
-#include "textutil/encoding.h"
+#include "html_to_text_fuzz_case.h"
 #include "textutil/html_code_table.h"
 #include "textutil/html_to_text.h"
 #include "textutil/module_paths.h"
@@ -26,20 +26,12 @@ const lira::HtmlCodeTable& ShippedTable() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lira;
-  FuzzInput input(data, size);
-  const std::uint8_t flags = input.Byte();
-  HtmlToTextOptions options;
-  options.showLinks = flags & 1;
-  options.bodyOnly = flags & 2;
-  options.maxLen = (flags & 4) ? input.Byte() : 0;
-  HtmlCodeTable ownTable;
-  std::string_view rest = input.Rest();
-  if (flags & 8) {
-    const std::size_t end = rest.find('\0');
-    ownTable.AddText(DecodeCodeTableBytes(rest.substr(0, end)));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
-  const HtmlCodeTable& table = (flags & 8) ? ownTable : ShippedTable();
-  HtmlToText(FuzzText(rest), options, table);
+  const HtmlToTextFuzzCase c = ReadHtmlToTextFuzzCase(data, size);
+  const HtmlCodeTable& table = c.ownTable ? *c.ownTable : ShippedTable();
+  const std::u16string whole = HtmlToText(c.html, c.options, table);
+  std::u16string pieces;
+  HtmlToText(
+      c.html, c.options, table, [&](std::u16string_view piece) { pieces += piece; }, 3);
+  if (pieces != whole) std::abort();
   return 0;
 }

@@ -10,7 +10,11 @@ namespace lira {
 
 // UTF-16 <-> UTF-8. Invalid input is replaced (U+FFFD), never thrown on.
 std::string ToUtf8(std::u16string_view s);
+// ToUtf8 appending to out; s should not split a surrogate pair.
+void AppendUtf8(std::u16string_view s, std::string& out);
 std::u16string FromUtf8(std::string_view s);
+// FromUtf8 appending to out; s must not split a sequence.
+void AppendFromUtf8(std::string_view s, std::u16string& out);
 // Strict UTF-8 -> UTF-16: false (and out empty) on any malformed sequence.
 bool TryFromUtf8(std::string_view s, std::u16string& out);
 

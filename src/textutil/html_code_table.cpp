@@ -1,5 +1,6 @@
 #include "textutil/html_code_table.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,6 +34,14 @@ void HtmlCodeTable::AddText(std::u16string_view text) {
     }
     text.remove_prefix(end + 1);
   }
+}
+
+std::size_t HtmlCodeTable::KeyHash::operator()(const std::u16string& key) const noexcept {
+  std::uint64_t hash = 14695981039346656037u;
+  for (char16_t unit : key) {
+    hash = (hash ^ unit) * 1099511628211u;
+  }
+  return static_cast<std::size_t>(hash);
 }
 
 const std::u16string* HtmlCodeTable::Find(const std::u16string& key) const {

@@ -21,7 +21,11 @@ class HtmlCodeTable {
   std::size_t Size() const { return entries_.size(); }
 
  private:
-  std::unordered_map<std::u16string, std::u16string> entries_;
+  // FNV-1a over the code units: the keys are a few ASCII letters, hashed once per reference.
+  struct KeyHash {
+    std::size_t operator()(const std::u16string& key) const noexcept;
+  };
+  std::unordered_map<std::u16string, std::u16string, KeyHash> entries_;
 };
 
 // Decodes a table file's bytes: a byte-order mark selects UTF-8 or UTF-16 (either order),

@@ -4,22 +4,36 @@
 #include <cstdint>
 #include <optional>
 
+#include "textutil/huge_pages.h"
 #include "textutil/str_helpers.h"
+#include "textutil/utf16_search.h"
 
 namespace lira {
 
 namespace {
 
+using namespace std::literals;
+
 constexpr std::u16string_view kCrLf = u"\r\n";
 
-bool HasPrefix(std::u16string_view s, std::u16string_view prefix) {
-  return StartsWith(prefix, s, false);
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
+
+// True when s begins with word (lower-case ASCII), ASCII case folded.
+bool BeginsFolded(std::u16string_view s, std::u16string_view word) {
+  if (s.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (AsciiLower(s[i]) != word[i]) return false;
+  }
+  return true;
 }
 
-// True when the text at pos is word, ASCII case folded.
-bool IsAt(std::u16string_view s, std::size_t pos, std::u16string_view word) {
-  return pos < s.size() && SameTextAscii(s.substr(pos, word.size()), word);
+bool IsFolded(std::u16string_view s, std::u16string_view word) {
+  return s.size() == word.size() && BeginsFolded(s, word);
 }
+
+bool IsBlank(char16_t c) { return c <= u' '; }
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // Reads an integer as the Delphi run-time library does: optional sign, then decimal, or
 // hexadecimal after "$", "x" or "0x". Hexadecimal covers the full 32 bits (wrapping negative).
@@ -30,7 +44,7 @@ std::optional<std::int32_t> ParseRtlInteger(std::u16string_view s) {
     s.remove_prefix(1);
   }
   int base = 10;
-  if (HasPrefix(s, u"0x")) {
+  if (BeginsFolded(s, u"0x"sv)) {
     s.remove_prefix(2);
     base = 16;
   } else if (!s.empty() && (s[0] == u'$' || s[0] == u'x' || s[0] == u'X')) {
@@ -84,7 +98,7 @@ std::u16string_view LinkTarget(std::u16string_view tag) {
     return {};
   }
   rest = rest.substr(0, close);
-  if (!HasPrefix(rest, u"a ")) {
+  if (!BeginsFolded(rest, u"a "sv)) {
     return {};
   }
   std::size_t quote = rest.find(u'"');
@@ -103,34 +117,52 @@ std::u16string_view LinkTarget(std::u16string_view tag) {
   return target;
 }
 
+// Tokens are found with bulk searches for the few units that end them, and whole runs of text
+// are appended at once: a mail's megabytes are mostly text and long tags.
 class HtmlTextConverter {
  public:
+  // With a sink, the text goes to it in pieces of about pieceChars as it is made.
   HtmlTextConverter(std::u16string_view source, const HtmlToTextOptions& options,
-                    const HtmlCodeTable& table)
-      : source_(source), options_(options), table_(table) {}
+                    const HtmlCodeTable& table, const HtmlTextSink* sink = nullptr,
+                    std::size_t pieceChars = 0)
+      : source_(source),
+        options_(options),
+        table_(table),
+        sink_(sink),
+        pieceChars_(pieceChars),
+        nextHandOn_(pieceChars) {}
 
+  // The trimmed text; empty when it went to the sink.
   std::u16string Run() {
-    // Text rarely grows beyond its source; one allocation up front saves the copies of growing.
-    output_.reserve(options_.maxLen > 0 ? std::min<std::size_t>(options_.maxLen, source_.size())
-                                        : source_.size());
+    // Text rarely grows beyond its source; reserving touches no memory until it is written.
+    std::size_t expected = sink_ != nullptr ? 2 * pieceChars_ : source_.size();
+    if (options_.maxLen > 0) expected = std::min<std::size_t>(options_.maxLen, expected);
+    output_.reserve(expected);
+    AdviseHugePages(output_.data(), output_.capacity() * sizeof(char16_t));
     while (pos_ < source_.size()) {
       std::u16string_view token = NextToken(pos_);
-      if (HasPrefix(token, u"<style")) {
+      if (BeginsFolded(token, u"<style"sv)) {
         token = SkipStyle(token);
-      } else if (HasPrefix(token, u"<script")) {
+      } else if (BeginsFolded(token, u"<script"sv)) {
         token = SkipScript(token);
       }
       pos_ += token.size();
       Append(token);
-      if (options_.maxLen > 0 && output_.size() > static_cast<std::size_t>(options_.maxLen)) {
-        output_.resize(options_.maxLen);
+      if (options_.maxLen > 0 &&
+          handedOn_ + output_.size() > static_cast<std::size_t>(options_.maxLen)) {
+        output_.resize(options_.maxLen - handedOn_);
         break;
       }
+      if (sink_ != nullptr && output_.size() >= nextHandOn_) HandOn(false);
+    }
+    if (sink_ != nullptr) {
+      HandOn(true);
+      return {};
     }
     // Trimmed in place: a copy of a large text would cost as much as the conversion.
-    auto isText = [](char16_t c) { return c > u' '; };
-    output_.erase(std::find_if(output_.rbegin(), output_.rend(), isText).base(), output_.end());
-    output_.erase(output_.begin(), std::find_if(output_.begin(), output_.end(), isText));
+    output_.erase(std::find_if_not(output_.rbegin(), output_.rend(), IsBlank).base(),
+                  output_.end());
+    output_.erase(output_.begin(), std::find_if_not(output_.begin(), output_.end(), IsBlank));
     return std::move(output_);
   }
 
@@ -143,40 +175,57 @@ class HtmlTextConverter {
     std::size_t end = p + 1;
     switch (source_[p]) {
       case u'&':
-        end = source_.find_first_of(u"\r &<;", end);
-        if (end != std::u16string_view::npos && source_[end] == u';') {
-          ++end;
-        }
+        end = ReferenceEnd(p);
         break;
       case u'<':
         end = TagEnd(p);
         break;
       default:
-        end = source_.find_first_of(u"&<", end);
+        end = FindEitherUnit(source_, end, u'&', u'<');
         break;
     }
-    return source_.substr(p, end == std::u16string_view::npos ? source_.size() - p : end - p);
+    return source_.substr(p, end - p);
   }
 
-  std::size_t TagEnd(std::size_t p) const {
-    int openings = 1;
-    int closings = 0;
+  // Up to CR, space, "&" or "<", or up to and including ";"; references are short.
+  std::size_t ReferenceEnd(std::size_t p) const {
     for (std::size_t k = p + 1; k < source_.size(); ++k) {
-      if (source_[k] == u'>') {
-        ++closings;
-      } else if (k > p + 1 && source_[k] == u'!' && source_[k - 1] == u'<') {
-        ++openings;
-      }
-      if (closings == openings) {
-        return k + 1;
+      switch (source_[k]) {
+        case u'\r':
+        case u' ':
+        case u'&':
+        case u'<':
+          return k;
+        case u';':
+          return k + 1;
+        default:
+          break;
       }
     }
     return source_.size();
   }
 
+  // Every "<!" after the first unit opens one more level; the tag ends when as many ">" closed.
+  std::size_t TagEnd(std::size_t p) const {
+    int openings = 1;
+    int closings = 0;
+    for (std::size_t k = p + 1;; ++k) {
+      k = FindEitherUnit(source_, k, u'>', u'<');
+      if (k == source_.size()) {
+        return k;
+      }
+      if (source_[k] == u'>') {
+        if (++closings == openings) return k + 1;
+      } else if (k + 1 < source_.size() && source_[k + 1] == u'!') {
+        ++openings;
+        ++k;
+      }
+    }
+  }
+
   // Skips tokens up to "</style>" and returns the token after it.
   std::u16string_view SkipStyle(std::u16string_view token) {
-    while (!SameTextAscii(token, u"</style>") && pos_ < source_.size()) {
+    while (!IsFolded(token, u"</style>"sv) && pos_ < source_.size()) {
       pos_ += token.size();
       token = NextToken(pos_);
     }
@@ -184,27 +233,32 @@ class HtmlTextConverter {
     return NextToken(pos_);
   }
 
-  // Scans characters up to "</script>" (comments are skipped unless inside double quotes) and
-  // returns the token there, normally the end tag.
+  // Scans up to "</script>" (comments are skipped unless inside double quotes) and returns the
+  // token there, normally the end tag. Only a quote or "<" can change the scan, so the search
+  // jumps from one to the next; the unit just after a skipped comment is never looked at.
   std::u16string_view SkipScript(std::u16string_view token) {
     const std::size_t last = source_.size() - 1;
     std::size_t k = pos_ + token.size() - 1;
     bool inQuote = false;
     while (k < last) {
-      ++k;
+      k = FindEitherUnit(source_, k + 1, u'"', u'<');
+      if (k == source_.size()) {
+        k = last;
+        break;
+      }
       if (source_[k] == u'"') {
         inQuote = !inQuote;
         continue;
       }
-      if (!inQuote && source_.substr(k, 4) == u"<!--") {
-        std::size_t close = source_.find(u"-->", k + 4);
+      if (!inQuote && source_.substr(k, 4) == u"<!--"sv) {
+        std::size_t close = source_.find(u"-->"sv, k + 4);
         if (close == std::u16string_view::npos) {
           k = last;
           break;
         }
         k = close + 3;
       }
-      if (IsAt(source_, k, u"</script>")) {
+      if (k < source_.size() && BeginsFolded(source_.substr(k), u"</script>"sv)) {
         break;
       }
     }
@@ -231,61 +285,88 @@ class HtmlTextConverter {
         {u"&nbsp;", u" "},   {u"&quot;", u"\""},  {u"&gt;", u">"},
         {u"&lt;", u"<"},     {u"&middot;", u"."}, {u"&trade;", u" TM "},
         {u"&copy;", u"(c)"}, {u"&amp;", u"&"},    {u"&amp", u"&"}};
-    std::u16string low = AsciiLowerCase(token);
+    // One buffer for every reference: no allocation per reference.
+    low_.assign(token);
+    std::transform(low_.begin(), low_.end(), low_.begin(), AsciiLower);
     for (const auto& [name, text] : kBuiltIn) {
-      if (low == name) {
+      if (low_ == name) {
         output_ += text;
         return;
       }
     }
     if (token.find(u'=') != std::u16string_view::npos) {
       output_ += token;  // an "&" inside a URL's query text
-    } else if (low.size() >= 2 && low[1] == u'#') {
-      output_ += NumericReference(low);
-    } else if (const std::u16string* value = table_.Find(low)) {
+    } else if (low_.size() >= 2 && low_[1] == u'#') {
+      output_ += NumericReference(low_);
+    } else if (const std::u16string* value = table_.Find(low_)) {
       output_ += *value;
     } else {
       output_ += u'?';
     }
   }
 
+  // The rules in their order, grouped by the unit after "<": no tag matches rules of two groups.
   void AppendTag(std::u16string_view tag) {
-    // Every rule looks at no more than the first 6 characters.
-    const std::u16string low = AsciiLowerCase(tag.substr(0, 6));
-    auto is = [&](std::u16string_view t) { return tag.size() == t.size() && low == t; };
-    auto begins = [&](std::u16string_view t) { return low.starts_with(t); };
-    if (is(u"<br>")) {
+    if (tag.size() < 2) return;
+    auto is = [&](std::u16string_view t) { return IsFolded(tag, t); };
+    auto begins = [&](std::u16string_view t) { return BeginsFolded(tag, t); };
+    switch (AsciiLower(tag[1])) {
+      case u'b':
+        if (is(u"<br>"sv)) output_ += kCrLf;
+        break;
+      case u'p':
+        output_ += kCrLf;
+        if (begins(u"<pre"sv)) {
+          pre_ = true;
+        } else {
+          output_ += kCrLf;
+        }
+        break;
+      case u'h':
+        if (begins(u"<hr"sv)) {
+          output_ += kCrLf;
+          output_.append(40, u'-');
+          output_ += kCrLf;
+        }
+        break;
+      case u'o':
+      case u'u':
+        if (begins(u"<ol"sv) || begins(u"<ul"sv)) output_ += kCrLf;
+        break;
+      case u'l':
+        if (begins(u"<li"sv)) output_ += u'.';
+        break;
+      case u'd':
+        if (begins(u"<div"sv)) output_ += kCrLf;
+        break;
+      case u't':
+        if (begins(u"<table"sv)) output_ += kCrLf;
+        break;
+      case u'/':
+        AppendEndTag(tag);
+        break;
+      case u'a':
+        if (options_.showLinks) {
+          link_ = LinkTarget(tag);
+          if (!link_.empty()) output_ += u'[';
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void AppendEndTag(std::u16string_view tag) {
+    if (BeginsFolded(tag, u"</li"sv) || BeginsFolded(tag, u"</tr"sv)) {
       output_ += kCrLf;
-    } else if (begins(u"<pre")) {
-      output_ += kCrLf;
-      pre_ = true;
-    } else if (begins(u"<p")) {
-      output_ += u"\r\n\r\n";
-    } else if (begins(u"<hr")) {
-      output_ += kCrLf;
-      output_.append(40, u'-');
-      output_ += kCrLf;
-    } else if (begins(u"<ol") || begins(u"<ul")) {
-      output_ += kCrLf;
-    } else if (begins(u"<li")) {
-      output_ += u'.';
-    } else if (begins(u"<div") || begins(u"</li") || begins(u"</tr")) {
-      output_ += kCrLf;
-    } else if (is(u"</td>")) {
+    } else if (IsFolded(tag, u"</td>"sv)) {
       output_ += u'\t';
-    } else if (is(u"</pre>")) {
+    } else if (IsFolded(tag, u"</pre>"sv)) {
       pre_ = false;
-    } else if (begins(u"<table")) {
-      output_ += kCrLf;
-    } else if (options_.showLinks && begins(u"<a")) {
-      link_ = LinkTarget(tag);
-      if (!link_.empty()) {
-        output_ += u'[';
-      }
-    } else if (options_.showLinks && is(u"</a>") && !link_.empty()) {
+    } else if (options_.showLinks && IsFolded(tag, u"</a>"sv) && !link_.empty()) {
       output_ += u' ';
       output_ += link_;
-      output_ += u" ]";
+      output_ += u" ]"sv;
     }
   }
 
@@ -295,33 +376,79 @@ class HtmlTextConverter {
       output_ += text;
       return;
     }
-    for (std::size_t br; (br = text.find(kCrLf)) != std::u16string_view::npos;) {
-      output_ += text.substr(0, br);
-      text.remove_prefix(br + 2);
+    std::size_t kept = 0;
+    for (std::size_t cr = FindEitherUnit(text, 0, u'\r', u'\r'); cr + 1 < text.size();
+         cr = FindEitherUnit(text, cr + 1, u'\r', u'\r')) {
+      if (text[cr + 1] == u'\n') {
+        output_.append(text.substr(kept, cr - kept));
+        kept = cr + 2;
+      }
     }
-    output_ += text;
+    output_.append(text.substr(kept));
+  }
+
+  // Hands the text made so far to the sink, trimmed at the start of the whole text; white space
+  // at its end is held back until more text follows it, and dropped when last. A surrogate
+  // pair is never split between two pieces.
+  void HandOn(bool last) {
+    const std::u16string_view text(output_);
+    std::size_t begin = 0;
+    if (!started_) {
+      begin = std::find_if_not(text.begin(), text.end(), IsBlank) - text.begin();
+    }
+    std::size_t end = text.size();
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    if (!last && end > begin && IsHighSurrogate(text[end - 1])) --end;
+    if (end > begin) {
+      (*sink_)(text.substr(begin, end - begin));
+      started_ = true;
+    }
+    if (last) return;
+    // Dropped leading white space counts as handed on: it is part of the length limit.
+    handedOn_ += end;
+    output_.erase(0, end);
+    nextHandOn_ = output_.size() + pieceChars_;
   }
 
   std::u16string_view source_;
   const HtmlToTextOptions& options_;
   const HtmlCodeTable& table_;
+  const HtmlTextSink* sink_;
+  const std::size_t pieceChars_;
+  std::size_t nextHandOn_;
+  std::size_t handedOn_ = 0;
+  bool started_ = false;
   std::size_t pos_ = 0;
   std::u16string output_;
+  std::u16string low_;
   bool pre_ = false;
   std::u16string link_;
 };
 
+// PosText (table folding) for a word that begins with "<". Only "<" folds to "<", so the
+// search jumps from one "<" to the next and folds only there.
+std::size_t FindTagFolded(std::u16string_view html, std::u16string_view word, std::size_t from) {
+  const char16_t* upper = UpperCaseTable();
+  for (std::size_t i = FindEitherUnit(html, from, u'<', u'<'); i + word.size() <= html.size();
+       i = FindEitherUnit(html, i + 1, u'<', u'<')) {
+    std::size_t k = 1;
+    while (k < word.size() && upper[html[i + k]] == upper[word[k]]) ++k;
+    if (k == word.size()) return i;
+  }
+  return std::u16string_view::npos;
+}
+
 // The part from "<body" up to "</body>" when both are found, else the whole document.
 std::u16string_view BodyPart(std::u16string_view html) {
-  int i = PosText(html, u"<body", 1);
-  if (i <= 0) {
+  const std::size_t start = FindTagFolded(html, u"<body"sv, 0);
+  if (start == std::u16string_view::npos) {
     return html;
   }
-  int j = PosText(html, u"</body>", i);
-  if (j <= 0) {
+  const std::size_t end = FindTagFolded(html, u"</body>"sv, start);
+  if (end == std::u16string_view::npos) {
     return html;
   }
-  return html.substr(i - 1, j - i);
+  return html.substr(start, end - start);
 }
 
 }  // namespace
@@ -334,6 +461,12 @@ std::u16string HtmlToText(std::u16string_view html, const HtmlToTextOptions& opt
   } catch (...) {
     return std::u16string(html);
   }
+}
+
+void HtmlToText(std::u16string_view html, const HtmlToTextOptions& options,
+                const HtmlCodeTable& table, const HtmlTextSink& sink, std::size_t pieceChars) {
+  std::u16string_view source = options.bodyOnly ? BodyPart(html) : html;
+  HtmlTextConverter(source, options, table, &sink, std::max<std::size_t>(pieceChars, 1)).Run();
 }
 
 std::u16string HtmlToText(std::u16string_view html, bool showLinks, int maxLen, bool bodyOnly,

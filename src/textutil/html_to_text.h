@@ -3,6 +3,8 @@
 // dropped. Not a conforming HTML parser, and not meant to be.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,5 +27,15 @@ std::u16string HtmlToText(std::u16string_view html, bool showLinks, int maxLen, 
 // The conversion itself, with the named references looked up in table.
 std::u16string HtmlToText(std::u16string_view html, const HtmlToTextOptions& options,
                           const HtmlCodeTable& table);
+
+// Receives the converted text in pieces, in order; together they are the trimmed result.
+using HtmlTextSink = std::function<void(std::u16string_view)>;
+
+// The conversion handing its text to sink in pieces of about pieceChars as it goes, so that a
+// large document's text is never held whole. Errors are not caught: by then part of the text
+// may have gone to the sink.
+void HtmlToText(std::u16string_view html, const HtmlToTextOptions& options,
+                const HtmlCodeTable& table, const HtmlTextSink& sink,
+                std::size_t pieceChars = std::size_t{1} << 20);
 
 }  // namespace lira

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 #include <vector>
 
 namespace lira {
@@ -15,7 +14,6 @@ namespace {
 
 using Lines = std::vector<std::u16string>;
 
-constexpr std::size_t kUtf8SniffBytes = 204800;
 // A one-line read this much shorter than the file means the encoding was wrong.
 constexpr std::uint64_t kShortfallLimit = 10;
 
@@ -83,23 +81,6 @@ bool StartsWithBytes(std::string_view bytes, std::string_view head) {
   return !head.empty() && bytes.substr(0, head.size()) == head;
 }
 
-// Step 2 of loading: UTF-8 and UTF-16 LE marks, then the UTF-8 guess; big-endian is left to
-// the line loader's own mark detection.
-TextEncoding SniffEncoding(const std::string& path) {
-  FileDescriptor fd(OpenRegularFile(path));
-  if (fd.get() < 0) return TextEncoding::Unspecified;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd.get(), "rb"),
-                                                             &std::fclose);
-  if (!file) return TextEncoding::Unspecified;
-  fd.Release();  // the stream owns it now
-  char head[3] = {};
-  const std::size_t got = std::fread(head, 1, sizeof head, file.get());
-  const std::string_view start(head, got);
-  if (StartsWithBytes(start, Preamble(TextEncoding::UTF8))) return TextEncoding::UTF8;
-  if (StartsWithBytes(start, Preamble(TextEncoding::UTF16LE))) return TextEncoding::UTF16LE;
-  return IsUTF8Stream(file.get(), kUtf8SniffBytes) ? TextEncoding::UTF8 : TextEncoding::Unspecified;
-}
-
 // Lines end at CR LF, LF or CR; a final line break does not open another line.
 Lines SplitLines(std::u16string_view text) {
   Lines lines;
@@ -124,15 +105,8 @@ std::u16string DecodeForLines(std::string_view bytes, TextEncoding e) {
   return text;
 }
 
-// The line list's loader: with no encoding it goes by the byte-order mark, else ANSI; a mark
-// of the encoding in use is never part of the text.
-Lines LoadLines(const std::string& path, TextEncoding e) {
-  const std::string content = ReadAll(path);
-  std::string_view bytes = content;
-  if (e == TextEncoding::Unspecified) {
-    e = EncodingFromPreamble(bytes);
-    if (e == TextEncoding::Unspecified) e = TextEncoding::ANSI;
-  }
+// A mark of the encoding in use is never part of the text.
+Lines DecodeLines(std::string_view bytes, TextEncoding e) {
   if (StartsWithBytes(bytes, Preamble(e))) bytes.remove_prefix(Preamble(e).size());
   return SplitLines(DecodeForLines(bytes, e));
 }
@@ -155,16 +129,25 @@ bool ReadCameUpShort(const Lines& lines, std::uint64_t fileSize) {
 
 }  // namespace
 
+// The sniff of the file's start (UTF-8 and UTF-16 LE marks, then the UTF-8 guess), and where it
+// finds none, the line list's own choice (a UTF-16 BE mark, else ANSI).
+TextEncoding DetectTextFileEncoding(std::string_view head) {
+  const TextEncoding marked = EncodingFromPreamble(head);
+  if (marked != TextEncoding::Unspecified) return marked;
+  return IsUTF8Bytes(head.substr(0, kTextFileSniffBytes)) ? TextEncoding::UTF8 : TextEncoding::ANSI;
+}
+
 std::u16string LoadTextFile(const std::u16string& fileName, TextEncoding encoding) {
   const std::string path = ToUtf8(fileName);
   const std::uint64_t size = ListedSize(path);
-  if (encoding == TextEncoding::Unspecified) encoding = SniffEncoding(path);
-  Lines lines = LoadLines(path, encoding);
+  const std::string bytes = ReadAll(path);
+  if (encoding == TextEncoding::Unspecified) encoding = DetectTextFileEncoding(bytes);
+  Lines lines = DecodeLines(bytes, encoding);
   if (ReadCameUpShort(lines, size)) {
     if (encoding == TextEncoding::UTF8) {
-      lines = LoadLines(path, TextEncoding::ASCII);
+      lines = DecodeLines(bytes, TextEncoding::ASCII);
     } else if (encoding == TextEncoding::ASCII) {
-      lines = LoadLines(path, TextEncoding::UTF8);
+      lines = DecodeLines(bytes, TextEncoding::UTF8);
     }
   }
   return JoinLines(lines);

@@ -22,6 +22,13 @@ bool IsUTF8Bytes(std::string_view bytes);
 bool IsUTF8Stream(std::FILE* stream, std::size_t maxBytes);
 bool IsUTF8String(std::u16string_view s);  // over the string's ANSI bytes
 
+// How much of a file's start DetectTextFileEncoding looks at.
+constexpr std::size_t kTextFileSniffBytes = 204800;
+// The encoding LoadTextFile reads a file in when given none, from the file's first
+// kTextFileSniffBytes: a byte-order mark (UTF-8, UTF-16 either order), else UTF-8 when the bytes
+// pass IsUTF8Bytes, else ANSI.
+TextEncoding DetectTextFileEncoding(std::string_view head);
+// The file as a list of lines (CR LF, LF or CR end a line) joined with CR LF.
 std::u16string LoadTextFile(const std::u16string& fileName, TextEncoding encoding);
 bool SaveTextFile(const std::u16string& fileName, std::u16string_view text, TextEncoding encoding);
 std::u16string DecodeBase64Text(std::u16string_view text, std::u16string_view encodingName);

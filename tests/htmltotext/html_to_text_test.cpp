@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "reference_html_to_text.h"
 
 namespace lira {
 namespace {
@@ -27,6 +30,8 @@ class HtmlToTextCases : public testing::TestWithParam<ConversionCase> {};
 TEST_P(HtmlToTextCases, Converts) {
   const ConversionCase& c = GetParam();
   EXPECT_EQ(HtmlToText(c.html, c.options, SampleTable()), c.expected);
+  // The converter this one replaced must agree on every case.
+  EXPECT_EQ(test::ReferenceHtmlToText(c.html, c.options, SampleTable()), c.expected);
 }
 
 std::string CaseName(const testing::TestParamInfo<ConversionCase>& info) { return info.param.name; }
@@ -130,6 +135,24 @@ TEST(HtmlToText, TableEntryForLoneAmpersand) {
   HtmlCodeTable table;
   table.AddLine(u"&=and");
   EXPECT_EQ(HtmlToText(u"Tom & Jerry", {}, table), u"Tom and Jerry");
+}
+
+// A writer turns each piece into UTF-8 on its own, so no piece may end inside a surrogate pair,
+// not even one made of two numeric references.
+TEST(HtmlToText, PiecesKeepSurrogatePairsWhole) {
+  std::vector<std::u16string> pieces;
+  HtmlToText(
+      u"<p>a&#xD83D;&#xDE00;b&#55357;&#56832; \U0001F600<br>&#xD83D;", {}, {},
+      [&](std::u16string_view piece) { pieces.emplace_back(piece); }, 1);
+  std::u16string joined;
+  for (const std::u16string& piece : pieces) {
+    EXPECT_FALSE(piece.empty());
+    // Only the text's last unit, a lone one, may be a high surrogate.
+    const bool last = &piece == &pieces.back();
+    EXPECT_FALSE(!last && piece.back() >= 0xD800 && piece.back() <= 0xDBFF) << joined.size();
+    joined += piece;
+  }
+  EXPECT_EQ(joined, u"a\U0001F600b\U0001F600 \U0001F600\r\n\xD83D");
 }
 
 }  // namespace
