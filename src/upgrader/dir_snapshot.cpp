@@ -59,8 +59,9 @@ bool StartsWithBytes(std::string_view bytes, std::string_view prefix) {
 
 std::string ReadWholeFile(const std::u16string& path) {
   const std::string name = ToUtf8(path);
-  // Non-blocking, so that a FIFO in its place cannot hang the reader.
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Non-blocking, so that a FIFO in its place cannot hang the reader; a link in its place is not
+  // followed, as the update folder may be another user's.
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int err = fd < 0 ? errno : EINVAL;
@@ -111,11 +112,12 @@ std::vector<std::u16string> SplitSnapshotLines(std::u16string_view text) {
 
 void TDirSnapshot::Clear() { Entries.clear(); }
 
-void TDirSnapshot::LoadFromFile(const std::u16string& path) {
+bool TDirSnapshot::LoadFromFile(const std::u16string& path) {
   struct stat st {};
-  if (stat(ToUtf8(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+  if (lstat(ToUtf8(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   std::istringstream stream(ReadWholeFile(path));
   LoadFromStream(stream);
+  return true;
 }
 
 void TDirSnapshot::LoadFromStream(std::istream& stream) {

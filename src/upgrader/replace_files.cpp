@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 
 #include "textutil/str_helpers.h"
 #include "upgrader/dir_snapshot.h"
@@ -37,9 +38,18 @@ bool ReplaceEntries(const TDirSnapshot& snapshot, const std::u16string& source,
     progress.ProcessMessages();
     const auto relative =
         SafeRelativePath(RelativeName(*snapshot.Entries[i], snapshot.RootDir.size()));
-    if (!relative || !replacer.ReplaceFile(source + *relative, target + *relative)) return false;
+    if (!relative || !replacer.ReplaceFile(UpdateFile{source, *relative}, target)) return false;
   }
   return true;
+}
+
+// Loads the snapshot; false when it is missing, cannot be read or lists nothing.
+bool LoadSnapshot(const std::u16string& path, TDirSnapshot& snapshot) {
+  try {
+    return snapshot.LoadFromFile(path) && !snapshot.Entries.empty();
+  } catch (const std::runtime_error&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -85,10 +95,10 @@ bool ReplaceFiles(const TParams& params, IFileOps& files, IReplaceProgress& prog
     files.Flush(target);
     if (IsDeletableUpdateFolder(files, source, target)) files.DeleteTree(source);
   };
+  TDirSnapshot snapshot;
+  if (!LoadSnapshot(params.SnapFile, snapshot)) return false;
   bool ok = false;
   try {
-    TDirSnapshot snapshot;
-    snapshot.LoadFromFile(params.SnapFile);
     ok = ReplaceEntries(snapshot, source, target, files, progress);
   } catch (...) {
     removeUpdate();

@@ -22,8 +22,10 @@ class IReplaceProgress {
 // At most this many characters of an entry's relative name are used.
 inline constexpr std::size_t kMaxRelativeName = 260;
 
-// True when every listed file was replaced (or none was listed). Throws when the snapshot file
-// is there but cannot be read; the update folder is removed first all the same.
+// True when every listed file was replaced. A snapshot that is missing, cannot be read or lists
+// no file is a failure that touches nothing: it names no update, and the folder it lies in may
+// be any folder at all. Once the snapshot was read the update folder is removed, whatever the
+// outcome.
 bool ReplaceFiles(const TParams& params, IFileOps& files, IReplaceProgress& progress);
 
 // The entry's path with "/" separators, or nullopt when it is absolute or climbs out with "..".

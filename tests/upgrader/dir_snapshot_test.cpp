@@ -210,20 +210,25 @@ TEST(DirSnapshotTest, LoadFromFile) {
   test::TempTree tree;
   tree.Write("snap.txt", "R\\\na|1|2|3\nb|1|2|3\n");
   TDirSnapshot snapshot;
-  snapshot.LoadFromFile(tree.U("snap.txt"));
+  EXPECT_TRUE(snapshot.LoadFromFile(tree.U("snap.txt")));
   EXPECT_EQ(snapshot.Entries.size(), 2u);
 
   // Nothing there, or a folder: the snapshot stays as it was.
-  snapshot.LoadFromFile(tree.U("missing.txt"));
-  snapshot.LoadFromFile(tree.U());
+  EXPECT_FALSE(snapshot.LoadFromFile(tree.U("missing.txt")));
+  EXPECT_FALSE(snapshot.LoadFromFile(tree.U()));
   EXPECT_EQ(snapshot.Entries.size(), 2u);
 }
 
 TEST(DirSnapshotTest, FileThatCannotBeReadThrows) {
   test::TempTree tree;
   ASSERT_EQ(mkfifo(tree.Path("snap.txt").c_str(), 0600), 0);
+  tree.Write("real.txt", "R\\\na|1|2|3\n");
+  std::filesystem::create_symlink(tree.Path("real.txt"), tree.Path("link.txt"));
   TDirSnapshot snapshot;
   EXPECT_THROW(snapshot.LoadFromFile(tree.U("snap.txt")), std::runtime_error);
+  // A link is not followed, even to a good snapshot.
+  EXPECT_THROW(snapshot.LoadFromFile(tree.U("link.txt")), std::runtime_error);
+  EXPECT_TRUE(snapshot.Entries.empty());
 }
 
 }  // namespace

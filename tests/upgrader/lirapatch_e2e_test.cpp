@@ -191,20 +191,25 @@ TEST_F(LirapatchE2eTest, ClosingWhileWaitingChangesNothing) {
   EXPECT_FALSE(run->HasLine("view 1"));
 }
 
-TEST_F(LirapatchE2eTest, SnapshotThatCannotBeOpenedShowsTheErrorAndStaysInTheReplacingView) {
+TEST_F(LirapatchE2eTest, SnapshotThatNamesNoUpdateShowsTheFailureViewAndDeletesNothing) {
   InstallStub("upd/" + exe);
-  ASSERT_EQ(mkfifo(tree.Path("upd/snap.txt").c_str(), 0600), 0);
-  auto run = Start(Args());
-  const auto error = run->WaitForLine("error");
-  ASSERT_TRUE(error);
-  EXPECT_NE(error->find("Cannot open file"), std::string::npos) << *error;
-  EXPECT_FALSE(run->HasLine("view 2"));
-  EXPECT_FALSE(run->HasLine("close"));
-  EXPECT_EQ(run->WindowSize(100).second, 100);
-  EXPECT_EQ(tree.Read("inst/readme.txt"), "old readme");
-  run->RequestClose();
-  EXPECT_EQ(run->WaitExit(), 0);
-  EXPECT_FALSE(Restarted());
+  tree.Write("upd/letter.txt", "letter");
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "cannot be read" : "missing");
+    if (fifo) {
+      ASSERT_EQ(mkfifo(tree.Path("upd/snap.txt").c_str(), 0600), 0);
+    }
+    auto run = Start(Args());
+    ASSERT_TRUE(run->WaitForLine("view 2 height 103"));
+    EXPECT_EQ(run->WaitForLine("link"), std::string("link ") + kVendor);
+    EXPECT_FALSE(run->HasLine("error"));
+    EXPECT_EQ(tree.Read("inst/readme.txt"), "old readme");
+    EXPECT_EQ(tree.Read("upd/letter.txt"), "letter");
+    EXPECT_TRUE(tree.Exists("upd/" + exe));
+    run->RequestClose();
+    EXPECT_EQ(run->WaitExit(), 0);
+    EXPECT_FALSE(Restarted());
+  }
 }
 
 TEST(LirapatchStartTest, MissingRequiredParametersEndSilently) {
