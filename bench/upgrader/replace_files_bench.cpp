@@ -30,7 +30,6 @@ constexpr std::size_t kTotalBytes = 300u << 20;
 class NoProgress : public IReplaceProgress {
  public:
   void SetProgress(int) override {}
-  void ProcessMessages() override {}
 };
 
 void Run(std::vector<std::string> argv) {

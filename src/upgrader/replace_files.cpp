@@ -35,7 +35,6 @@ bool ReplaceEntries(const TDirSnapshot& snapshot, const std::u16string& source,
   const std::size_t count = snapshot.Entries.size();
   for (std::size_t i = 0; i < count; ++i) {
     progress.SetProgress(static_cast<int>(static_cast<std::uint64_t>(i) * 100 / count));
-    progress.ProcessMessages();
     const auto relative =
         SafeRelativePath(RelativeName(*snapshot.Entries[i], snapshot.RootDir.size()));
     if (!relative || !replacer.ReplaceFile(UpdateFile{source, *relative}, target)) return false;

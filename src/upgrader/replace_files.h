@@ -11,12 +11,11 @@
 
 namespace lira {
 
+// Told before each file; called on the thread that runs the replacement.
 class IReplaceProgress {
  public:
   virtual ~IReplaceProgress() = default;
   virtual void SetProgress(int percent) = 0;
-  // Lets the window paint and take user input between two files.
-  virtual void ProcessMessages() = 0;
 };
 
 // At most this many characters of an entry's relative name are used.

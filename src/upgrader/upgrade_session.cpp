@@ -21,19 +21,24 @@ UpgradeSession::UpgradeSession(const TParams& params, IUperView& view, IProcessT
 
 void UpgradeSession::FormShow() { view_.ShowPanel(UperStep::Waiting); }
 
-void UpgradeSession::DoUpdate() {
-  view_.ShowPanel(UperStep::Replacing);
-  view_.ProcessMessages();
+void UpgradeSession::BeginUpdate() { view_.ShowPanel(UperStep::Replacing); }
+
+ReplaceOutcome UpgradeSession::Replace(IReplaceProgress& progress) {
   // The client's last handles settle before the first copy.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  bool ok = false;
   try {
-    ok = ReplaceFiles(params_, files_, view_);
+    return {.replaced = ReplaceFiles(params_, files_, progress), .error = std::nullopt};
   } catch (const std::exception& e) {
-    view_.ShowErrorBox(FromUtf8(e.what()));
+    return {.replaced = false, .error = FromUtf8(e.what())};
+  }
+}
+
+void UpgradeSession::FinishUpdate(const ReplaceOutcome& outcome) {
+  if (outcome.error) {
+    view_.ShowErrorBox(*outcome.error);
     return;
   }
-  if (ok) {
+  if (outcome.replaced) {
     const std::u16string client = ClientProgramPath(params_);
     if (!params_.Exe.empty() && files_.FileExists(client)) launcher_.StartProgram(client);
     view_.CloseWindow();

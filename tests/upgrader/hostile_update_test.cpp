@@ -23,7 +23,6 @@ using ::testing::Not;
 class NoProgress : public IReplaceProgress {
  public:
   void SetProgress(int) override {}
-  void ProcessMessages() override {}
 };
 
 class HostileUpdateTest : public ::testing::Test {

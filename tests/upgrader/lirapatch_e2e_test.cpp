@@ -177,6 +177,41 @@ TEST_F(LirapatchE2eTest, ClosingWhileReplacingLetsTheReplacementFinish) {
   EXPECT_TRUE(Restarted());
 }
 
+// Bytes that differ from place to place, so that a copy with a piece missing or moved shows.
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919) >> 8);
+  return bytes;
+}
+
+// True once a file is being copied into folder (its temporary file is there).
+bool CopyUnderWay(const std::filesystem::path& folder) {
+  for (int i = 0; i < 2000; ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().filename().string().starts_with(".lirapatch-")) return true;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
+TEST_F(LirapatchE2eTest, WindowAnswersWhileALargeFileIsCopied) {
+  const std::string big = Pattern(300u << 20);
+  tree.Write("upd/big.dat", big);
+  tree.Write("inst/big.dat", "old big");
+  InstallStub("upd/" + exe);
+  tree.Write("upd/snap.txt", "R\\\nbig.dat|0|0|0\n" + exe + "|0|0|0\n");
+  auto run = Start(Args());
+  ASSERT_TRUE(CopyUnderWay(tree.Path("inst")));
+  EXPECT_TRUE(run->Ping());
+  // The answer came while the file was still being copied: it is not in place yet.
+  EXPECT_TRUE(tree.Read("inst/big.dat") == "old big") << "the copy ended before the answer";
+  ASSERT_TRUE(run->WaitForLine("close", 60s));
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_TRUE(tree.Read("inst/big.dat") == big) << "the installed file differs from the update's";
+  EXPECT_TRUE(run->HasLine("progress 50"));
+}
+
 TEST_F(LirapatchE2eTest, ClosingWhileWaitingChangesNothing) {
   WriteUpdate();
   ChildProcess client(tree.Path("inst/" + exe).string(), {"forever"});

@@ -21,9 +21,7 @@ using ::testing::Return;
 class RecordingProgress : public IReplaceProgress {
  public:
   void SetProgress(int percent) override { positions.push_back(percent); }
-  void ProcessMessages() override { ++pumps; }
   std::vector<int> positions;
-  int pumps = 0;
 };
 
 class ReplaceFilesTest : public ::testing::Test {
@@ -57,7 +55,6 @@ TEST_F(ReplaceFilesTest, ReplacesAllAndRemovesTheUpdateFolder) {
   EXPECT_EQ(tree.Read("inst/new/dir/c"), "new new/dir/c");
   EXPECT_FALSE(tree.Exists("upd"));
   EXPECT_EQ(progress.positions, (std::vector<int>{0, 25, 50, 75}));
-  EXPECT_EQ(progress.pumps, 4);
 }
 
 TEST_F(ReplaceFilesTest, TargetMissingChangesNothing) {

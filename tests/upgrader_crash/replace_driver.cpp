@@ -14,7 +14,6 @@ namespace {
 class PipeProgress : public lira::IReplaceProgress {
  public:
   void SetProgress(int) override { (void)!write(STDOUT_FILENO, "+", 1); }
-  void ProcessMessages() override {}
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 
+#include "main_loop_post.h"
 #include "textutil/encoding.h"
 #include "upgrader/client_waiter.h"
 #include "upgrader/uper_texts.h"
@@ -12,7 +12,6 @@ namespace lira {
 namespace {
 
 constexpr int kClientWidth = 465;
-constexpr gint64 kPaintWaitUs = 100000;
 
 constexpr char kStyle[] = R"css(
 window, label { font-family: Verdana, sans-serif; font-size: 12px; }
@@ -58,6 +57,18 @@ void ApplyStyle() {
   g_object_unref(css);
 }
 
+// Progress from the worker, shown by the window on its own thread.
+class WorkerProgress : public IReplaceProgress {
+ public:
+  explicit WorkerProgress(IUperView& view) : view_(view) {}
+  void SetProgress(int percent) override {
+    PostToMainLoop([&view = view_, percent] { view.SetProgress(percent); });
+  }
+
+ private:
+  IUperView& view_;
+};
+
 }  // namespace
 
 TUperForm::TUperForm(const TParams& params)
@@ -68,7 +79,6 @@ TUperForm::TUperForm(const TParams& params)
   gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&TUperForm::OnDeleteEvent), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&gtk_main_quit), nullptr);
-  g_signal_connect(window_, "realize", G_CALLBACK(&TUperForm::OnRealize), this);
 
   GtkWidget* panels = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(window_), panels);
@@ -103,6 +113,8 @@ TUperForm::TUperForm(const TParams& params)
 }
 
 TUperForm::~TUperForm() {
+  // A replacement under way finishes: no installed file is left half written.
+  if (worker_.joinable()) worker_.join();
   if (window_) gtk_widget_destroy(window_);
 }
 
@@ -128,7 +140,6 @@ void TUperForm::ShowPanel(UperStep step) {
   gtk_widget_set_visible(pnlReplace_, step == UperStep::Replacing);
   gtk_widget_set_visible(pnlDownURL_, step == UperStep::Failed);
   gtk_window_resize(GTK_WINDOW(window_), kClientWidth, PanelHeight(step));
-  QueueRepaint();
   Status("view " + std::to_string(static_cast<int>(step)) + " height " +
          std::to_string(PanelHeight(step)));
 }
@@ -137,32 +148,7 @@ void TUperForm::SetProgress(int percent) {
   if (percent == progress_) return;
   progress_ = percent;
   gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(pb1_), percent / 100.0);
-  QueueRepaint();
   Status("progress " + std::to_string(percent));
-}
-
-void TUperForm::ProcessMessages() {
-  // A changed view or bar is painted on the next frame, which is not yet pending now: wait for
-  // it (briefly), as the pause before the next file would otherwise leave the old picture.
-  const gint64 deadline = g_get_monotonic_time() + kPaintWaitUs;
-  do {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    if (repaintPending_) g_usleep(1000);
-  } while (repaintPending_ && g_get_monotonic_time() < deadline);
-  repaintPending_ = false;
-}
-
-void TUperForm::QueueRepaint() {
-  if (gtk_widget_get_mapped(window_)) repaintPending_ = true;
-}
-
-void TUperForm::OnAfterPaint(GdkFrameClock*, gpointer self) {
-  static_cast<TUperForm*>(self)->repaintPending_ = false;
-}
-
-void TUperForm::OnRealize(GtkWidget* window, gpointer self) {
-  g_signal_connect(gdk_window_get_frame_clock(gtk_widget_get_window(window)), "after-paint",
-                   G_CALLBACK(&TUperForm::OnAfterPaint), self);
 }
 
 void TUperForm::SetDownloadAddress(const std::u16string& address) {
@@ -206,15 +192,21 @@ gboolean TUperForm::OnWaitingTick(gpointer self) {
 gboolean TUperForm::OnDoUpdate(gpointer self) {
   auto* form = static_cast<TUperForm*>(self);
   form->replacing_ = true;
-  try {
-    form->session_.DoUpdate();
-  } catch (const std::exception& e) {
-    form->ShowErrorBox(FromUtf8(e.what()));
-  }
-  form->replacing_ = false;
-  // A close asked for during the replacement takes effect now.
-  if (form->closeRequested_ && form->window_) form->CloseWindow();
+  form->session_.BeginUpdate();
+  form->worker_ = std::thread([form] {
+    WorkerProgress progress(*form);
+    const ReplaceOutcome outcome = form->session_.Replace(progress);
+    PostToMainLoop([form, outcome] { form->OnReplaced(outcome); });
+  });
   return G_SOURCE_REMOVE;
+}
+
+void TUperForm::OnReplaced(const ReplaceOutcome& outcome) {
+  worker_.join();
+  replacing_ = false;
+  session_.FinishUpdate(outcome);
+  // A close asked for during the replacement takes effect now.
+  if (closeRequested_ && window_) CloseWindow();
 }
 
 gboolean TUperForm::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {

@@ -1,9 +1,11 @@
-// The upgrade window over GTK: three stacked views, the two timers, the download link.
+// The upgrade window over GTK: three stacked views, the two timers, the download link. The files
+// are replaced on a worker thread, so the window paints and answers throughout.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <string>
+#include <thread>
 
 #include "upgrader/file_ops.h"
 #include "upgrader/params.h"
@@ -25,7 +27,6 @@ class TUperForm : public IUperView {
 
   void ShowPanel(UperStep step) override;
   void SetProgress(int percent) override;
-  void ProcessMessages() override;
   void SetDownloadAddress(const std::u16string& address) override;
   void ShowErrorBox(const std::u16string& message) override;
   void CloseWindow() override;
@@ -33,11 +34,9 @@ class TUperForm : public IUperView {
  private:
   void FormCreate(bool chinese);
   void StartWaitingTimer(unsigned intervalMs);
-  void QueueRepaint();
-  static void OnRealize(GtkWidget* window, gpointer self);
-  static void OnAfterPaint(GdkFrameClock*, gpointer self);
   static gboolean OnWaitingTick(gpointer self);
   static gboolean OnDoUpdate(gpointer self);
+  void OnReplaced(const ReplaceOutcome& outcome);
   static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnLinkClick(GtkWidget*, GdkEventButton*, gpointer self);
   static void OnLinkRealize(GtkWidget* widget, gpointer);
@@ -59,7 +58,7 @@ class TUperForm : public IUperView {
   GtkWidget* linkBox_ = nullptr;
   std::string downloadAddress_;
   int progress_ = 0;
-  bool repaintPending_ = false;
+  std::thread worker_;
   bool replacing_ = false;
   bool closeRequested_ = false;
 };
