@@ -12,6 +12,9 @@ class ClientWaiter {
  public:
   static constexpr unsigned kFirstIntervalMs = 10;
   static constexpr unsigned kIntervalMs = 1000;
+  // Interval between ticks after the first: LIRAPATCH_WAIT_INTERVAL_MS from the environment
+  // (1 to 1000; tests use it to go through the ticks faster), else kIntervalMs.
+  static unsigned IntervalMs();
   static constexpr int kKillFromTick = 30;
   static constexpr int kLastTick = 34;
 

@@ -184,7 +184,7 @@ gboolean TUperForm::OnWaitingTick(gpointer self) {
   if (done) {
     g_timeout_add(10, &TUperForm::OnDoUpdate, form);
   } else {
-    form->StartWaitingTimer(ClientWaiter::kIntervalMs);
+    form->StartWaitingTimer(ClientWaiter::IntervalMs());
   }
   return G_SOURCE_REMOVE;
 }
