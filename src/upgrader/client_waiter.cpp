@@ -20,7 +20,7 @@ unsigned ClientWaiter::IntervalMs() {
 
 bool ClientWaiter::Tick() {
   try {
-    return Look(++tag_);
+    return Look(++ticks_);
   } catch (const std::exception&) {
     return false;
   }

@@ -24,14 +24,14 @@ class ClientWaiter {
   // One tick; true when the waiting is over. An error in a tick keeps the waiting going.
   bool Tick();
   // Ticks so far (the first tick sees 1).
-  int TickCount() const { return tag_; }
+  int TickCount() const { return ticks_; }
 
  private:
   bool Look(int n);
 
   IProcessTable& processes_;
   std::u16string exe_;
-  int tag_ = 0;
+  int ticks_ = 0;
 };
 
 }  // namespace lira

@@ -14,7 +14,7 @@ std::u16string FileReplacer::AsidePath(std::u16string_view dest) {
   return std::u16string(stem) + u".old";
 }
 
-bool FileReplacer::ShellCopyFile(const UpdateFile& from, const std::u16string& target) {
+bool FileReplacer::CopyInto(const UpdateFile& from, const std::u16string& target) {
   files_.MakeFolders(target, from);
   return files_.CopyFile(from, target + from.relative);
 }
@@ -22,13 +22,13 @@ bool FileReplacer::ShellCopyFile(const UpdateFile& from, const std::u16string& t
 bool FileReplacer::ReplaceFile(const UpdateFile& source, const std::u16string& target) {
   if (!files_.IsUpdateFile(source)) return false;
   files_.MakeFolders(target, source);
-  if (ShellCopyFile(source, target)) return true;
+  if (CopyInto(source, target)) return true;
 
   const std::u16string dest = target + source.relative;
   const std::u16string aside = AsidePath(dest);
   if (files_.FileExists(aside)) ForceDeleteFile(aside);
   if (!files_.RenameFile(dest, aside)) return false;
-  if (files_.MakeFolders(target, source) && ShellCopyFile(source, target)) return true;
+  if (files_.MakeFolders(target, source) && CopyInto(source, target)) return true;
   // The old file goes back in place rather than leave the installation without it.
   files_.RenameFile(aside, dest);
   return false;

@@ -18,7 +18,7 @@ class FileReplacer {
   // Deletes the file by every means; where all fail, renames it to path + ".temp" + tick count.
   bool ForceDeleteFile(const std::u16string& path);
   // Creates the destination's folders, then copies.
-  bool ShellCopyFile(const UpdateFile& from, const std::u16string& target);
+  bool CopyInto(const UpdateFile& from, const std::u16string& target);
 
   // dest with its extension (from the file name's last dot) replaced by ".old".
   static std::u16string AsidePath(std::u16string_view dest);

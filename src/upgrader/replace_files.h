@@ -25,7 +25,7 @@ inline constexpr std::size_t kMaxRelativeName = 260;
 // no file is a failure that touches nothing: it names no update, and the folder it lies in may
 // be any folder at all. Once the snapshot was read the update folder is removed, whatever the
 // outcome.
-bool ReplaceFiles(const TParams& params, IFileOps& files, IReplaceProgress& progress);
+bool ReplaceFiles(const UpgradeParams& params, IFileOps& files, IReplaceProgress& progress);
 
 // The entry's path with "/" separators, or nullopt when it is absolute or climbs out with "..".
 std::optional<std::u16string> SafeRelativePath(std::u16string_view relative);
@@ -35,7 +35,7 @@ std::optional<std::u16string> SafeRelativePath(std::u16string_view relative);
 bool IsDeletableUpdateFolder(IFileOps& files, const std::u16string& source,
                              const std::u16string& target);
 
-// ToPath joined with Exe.
-std::u16string ClientProgramPath(const TParams& params);
+// installFolder joined with clientExe.
+std::u16string ClientProgramPath(const UpgradeParams& params);
 
 }  // namespace lira

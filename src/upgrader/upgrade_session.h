@@ -15,15 +15,15 @@
 
 namespace lira {
 
-enum class UperStep { Waiting = 0, Replacing = 1, Failed = 2 };
+enum class UpgradeStep { Waiting = 0, Replacing = 1, Failed = 2 };
 
 // Client heights of the three views.
-int PanelHeight(UperStep step);
+int ViewHeight(UpgradeStep step);
 
-class IUperView {
+class IUpgradeView {
  public:
-  virtual ~IUperView() = default;
-  virtual void ShowPanel(UperStep step) = 0;
+  virtual ~IUpgradeView() = default;
+  virtual void ShowView(UpgradeStep step) = 0;
   virtual void SetProgress(int percent) = 0;
   virtual void SetDownloadAddress(const std::u16string& address) = 0;
   // The standard error box; the window stays as it is.
@@ -39,11 +39,11 @@ struct ReplaceOutcome {
 
 class UpgradeSession {
  public:
-  UpgradeSession(const TParams& params, IUperView& view, IProcessTable& processes, IFileOps& files,
-                 IProgramLauncher& launcher);
+  UpgradeSession(const UpgradeParams& params, IUpgradeView& view, IProcessTable& processes,
+                 IFileOps& files, IProgramLauncher& launcher);
 
   // The window is shown: the waiting view.
-  void FormShow();
+  void ShowWaiting();
   // One tick of the waiting timer; true when the waiting is over.
   bool WaitingTick() { return waiter_.Tick(); }
   int TickCount() const { return waiter_.TickCount(); }
@@ -56,8 +56,8 @@ class UpgradeSession {
   void FinishUpdate(const ReplaceOutcome& outcome);
 
  private:
-  const TParams& params_;
-  IUperView& view_;
+  const UpgradeParams& params_;
+  IUpgradeView& view_;
   IFileOps& files_;
   IProgramLauncher& launcher_;
   ClientWaiter waiter_;

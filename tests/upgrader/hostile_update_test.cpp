@@ -30,8 +30,8 @@ class HostileUpdateTest : public ::testing::Test {
   void SetUp() override {
     tree.Write("inst/app.bin", "old app");
     tree.Write("outside/secret", "secret");
-    params.ToPath = tree.U("inst");
-    params.SnapFile = tree.U("upd/snap.txt");
+    params.installFolder = tree.U("inst");
+    params.snapshotFile = tree.U("upd/snap.txt");
   }
 
   void Snapshot(const std::string& entries) { tree.Write("upd/snap.txt", "R\\\n" + entries); }
@@ -45,7 +45,7 @@ class HostileUpdateTest : public ::testing::Test {
   test::TempTree tree;
   test::NiceFileOps files;
   NoProgress progress;
-  TParams params;
+  UpgradeParams params;
 };
 
 struct ModeCase {

@@ -28,8 +28,8 @@ class ReplaceFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tree.Write("inst/app.bin", "old app");
-    params.ToPath = tree.U("inst");
-    params.SnapFile = tree.U("upd/snap.txt");
+    params.installFolder = tree.U("inst");
+    params.snapshotFile = tree.U("upd/snap.txt");
   }
 
   // Writes the snapshot (root line first) and the listed source files.
@@ -42,7 +42,7 @@ class ReplaceFilesTest : public ::testing::Test {
   test::TempTree tree;
   test::NiceFileOps files;
   RecordingProgress progress;
-  TParams params;
+  UpgradeParams params;
 };
 
 TEST_F(ReplaceFilesTest, ReplacesAllAndRemovesTheUpdateFolder) {
@@ -59,9 +59,9 @@ TEST_F(ReplaceFilesTest, ReplacesAllAndRemovesTheUpdateFolder) {
 
 TEST_F(ReplaceFilesTest, TargetMissingChangesNothing) {
   Update("R\\\napp.bin|0|0|0\n", {"app.bin"});
-  params.ToPath = tree.U("nowhere");
+  params.installFolder = tree.U("nowhere");
   EXPECT_FALSE(Run());
-  params.ToPath.clear();
+  params.installFolder.clear();
   EXPECT_FALSE(Run());
   EXPECT_TRUE(tree.Exists("upd/snap.txt"));
 }
@@ -190,7 +190,7 @@ TEST_F(ReplaceFilesTest, UpdateFolderHoldingTheTargetStays) {
   // The snapshot lies in the folder that holds the installation.
   tree.Write("snap.txt", "R\\\napp.bin|0|0|0\n");
   tree.Write("app.bin", "new");
-  params.SnapFile = tree.U("snap.txt");
+  params.snapshotFile = tree.U("snap.txt");
   EXPECT_TRUE(Run());
   EXPECT_EQ(tree.Read("inst/app.bin"), "new");
   EXPECT_TRUE(tree.Exists("snap.txt"));
@@ -231,11 +231,11 @@ TEST_F(DeletionGuardTest, LinkToTheTargetIsSeenThrough) {
 }
 
 TEST(ClientProgramPathTest, JoinsWithOneSeparator) {
-  TParams params;
-  params.Exe = u"Morvel";
-  params.ToPath = u"/opt/zelq";
+  UpgradeParams params;
+  params.clientExe = u"Morvel";
+  params.installFolder = u"/opt/zelq";
   EXPECT_EQ(ClientProgramPath(params), u"/opt/zelq/Morvel");
-  params.ToPath = u"/opt/zelq/";
+  params.installFolder = u"/opt/zelq/";
   EXPECT_EQ(ClientProgramPath(params), u"/opt/zelq/Morvel");
 }
 

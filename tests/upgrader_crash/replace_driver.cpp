@@ -20,7 +20,7 @@ class PipeProgress : public lira::IReplaceProgress {
 
 int main(int argc, char** argv) {
   const auto args = lira::ArgsFromArgv(argc, argv);
-  const lira::TParams params(args);
+  const lira::UpgradeParams params(args);
   lira::PosixFileOps files;
   PipeProgress progress;
   try {

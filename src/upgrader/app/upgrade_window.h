@@ -15,27 +15,27 @@
 
 namespace lira {
 
-class TUperForm : public IUperView {
+class UpgradeWindow : public IUpgradeView {
  public:
-  explicit TUperForm(const TParams& params);
-  TUperForm(const TUperForm&) = delete;
-  TUperForm& operator=(const TUperForm&) = delete;
-  ~TUperForm() override;
+  explicit UpgradeWindow(const UpgradeParams& params);
+  UpgradeWindow(const UpgradeWindow&) = delete;
+  UpgradeWindow& operator=(const UpgradeWindow&) = delete;
+  ~UpgradeWindow() override;
 
   // Shows the window centred and runs until it closes.
   void Run();
 
-  void ShowPanel(UperStep step) override;
+  void ShowView(UpgradeStep step) override;
   void SetProgress(int percent) override;
   void SetDownloadAddress(const std::u16string& address) override;
   void ShowErrorBox(const std::u16string& message) override;
   void CloseWindow() override;
 
  private:
-  void FormCreate(bool chinese);
+  void ApplyLanguage(bool chinese);
   void StartWaitingTimer(unsigned intervalMs);
   static gboolean OnWaitingTick(gpointer self);
-  static gboolean OnDoUpdate(gpointer self);
+  static gboolean OnStartUpdate(gpointer self);
   void OnReplaced(const ReplaceOutcome& outcome);
   static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnLinkClick(GtkWidget*, GdkEventButton*, gpointer self);
@@ -47,14 +47,14 @@ class TUperForm : public IUperView {
   UpgradeSession session_;
 
   GtkWidget* window_ = nullptr;
-  GtkWidget* pnlCloseApp_ = nullptr;
-  GtkWidget* pnlReplace_ = nullptr;
-  GtkWidget* pnlDownURL_ = nullptr;
-  GtkWidget* lblCloseApp_ = nullptr;
-  GtkWidget* pb1_ = nullptr;
-  GtkWidget* lblErr1_ = nullptr;
-  GtkWidget* lblErr2_ = nullptr;
-  GtkWidget* lblDownLoad_ = nullptr;
+  GtkWidget* waitingView_ = nullptr;
+  GtkWidget* replacingView_ = nullptr;
+  GtkWidget* failureView_ = nullptr;
+  GtkWidget* waitingLabel_ = nullptr;
+  GtkWidget* progressBar_ = nullptr;
+  GtkWidget* failureLabel_ = nullptr;
+  GtkWidget* hintLabel_ = nullptr;
+  GtkWidget* downloadLabel_ = nullptr;
   GtkWidget* linkBox_ = nullptr;
   std::string downloadAddress_;
   int progress_ = 0;
