@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <string>
+#include <utility>
 
 namespace lira {
 namespace {
@@ -27,10 +28,8 @@ UniqueFd OpenFolderBeneath(int dir, std::string_view relative) {
     const auto slash = relative.find('/');
     const std::string name(relative.substr(0, slash));
     relative = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
-    if (IsSelf(name) || name == "..") {
-      if (name == "..") return UniqueFd();
-      continue;
-    }
+    if (name == "..") return UniqueFd();
+    if (IsSelf(name)) continue;
     current = UniqueFd(openat(current.get(), name.c_str(), kFolderFlags));
   }
   return current;

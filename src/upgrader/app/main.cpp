@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
   if (!params.HasRequired() && !lira::IsTracedByDebugger()) return 0;
   if (!gtk_init_check(&argc, &argv)) return 0;
   try {
-    lira::UpgradeWindow form(params);
-    form.Run();
+    lira::UpgradeWindow window(params);
+    window.Run();
   } catch (...) {
   }
   return 0;

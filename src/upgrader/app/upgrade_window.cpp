@@ -178,25 +178,25 @@ void UpgradeWindow::StartWaitingTimer(unsigned intervalMs) {
 }
 
 gboolean UpgradeWindow::OnWaitingTick(gpointer self) {
-  auto* form = static_cast<UpgradeWindow*>(self);
-  const bool done = form->session_.WaitingTick();
-  Status("tick " + std::to_string(form->session_.TickCount()) + (done ? " done" : ""));
+  auto* upgrade = static_cast<UpgradeWindow*>(self);
+  const bool done = upgrade->session_.WaitingTick();
+  Status("tick " + std::to_string(upgrade->session_.TickCount()) + (done ? " done" : ""));
   if (done) {
-    g_timeout_add(10, &UpgradeWindow::OnStartUpdate, form);
+    g_timeout_add(10, &UpgradeWindow::OnStartUpdate, upgrade);
   } else {
-    form->StartWaitingTimer(ClientWaiter::IntervalMs());
+    upgrade->StartWaitingTimer(ClientWaiter::IntervalMs());
   }
   return G_SOURCE_REMOVE;
 }
 
 gboolean UpgradeWindow::OnStartUpdate(gpointer self) {
-  auto* form = static_cast<UpgradeWindow*>(self);
-  form->replacing_ = true;
-  form->session_.BeginUpdate();
-  form->worker_ = std::thread([form] {
-    WorkerProgress progress(*form);
-    const ReplaceOutcome outcome = form->session_.Replace(progress);
-    PostToMainLoop([form, outcome] { form->OnReplaced(outcome); });
+  auto* upgrade = static_cast<UpgradeWindow*>(self);
+  upgrade->replacing_ = true;
+  upgrade->session_.BeginUpdate();
+  upgrade->worker_ = std::thread([upgrade] {
+    WorkerProgress progress(*upgrade);
+    const ReplaceOutcome outcome = upgrade->session_.Replace(progress);
+    PostToMainLoop([upgrade, outcome] { upgrade->OnReplaced(outcome); });
   });
   return G_SOURCE_REMOVE;
 }
@@ -210,18 +210,18 @@ void UpgradeWindow::OnReplaced(const ReplaceOutcome& outcome) {
 }
 
 gboolean UpgradeWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
-  auto* form = static_cast<UpgradeWindow*>(self);
+  auto* upgrade = static_cast<UpgradeWindow*>(self);
   Status("close requested");
-  if (!form->replacing_) return FALSE;
-  form->closeRequested_ = true;
+  if (!upgrade->replacing_) return FALSE;
+  upgrade->closeRequested_ = true;
   return TRUE;
 }
 
 gboolean UpgradeWindow::OnLinkClick(GtkWidget*, GdkEventButton* event, gpointer self) {
-  auto* form = static_cast<UpgradeWindow*>(self);
-  if (event->button != 1 || form->downloadAddress_.empty()) return FALSE;
-  Status("open " + form->downloadAddress_);
-  g_app_info_launch_default_for_uri(form->downloadAddress_.c_str(), nullptr, nullptr);
+  auto* upgrade = static_cast<UpgradeWindow*>(self);
+  if (event->button != 1 || upgrade->downloadAddress_.empty()) return FALSE;
+  Status("open " + upgrade->downloadAddress_);
+  g_app_info_launch_default_for_uri(upgrade->downloadAddress_.c_str(), nullptr, nullptr);
   return TRUE;
 }
 
