@@ -10,6 +10,7 @@
 
 #include "access_watch.h"
 #include "fault_file_ops.h"
+#include "no_progress.h"
 #include "temp_tree.h"
 #include "upgrader/replace_files.h"
 
@@ -19,11 +20,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-class NoProgress : public IReplaceProgress {
- public:
-  void SetProgress(int) override {}
-};
 
 class HostileUpdateTest : public ::testing::Test {
  protected:
@@ -44,7 +40,7 @@ class HostileUpdateTest : public ::testing::Test {
 
   test::TempTree tree;
   test::NiceFileOps files;
-  NoProgress progress;
+  test::NoProgress progress;
   UpgradeParams params;
 };
 
