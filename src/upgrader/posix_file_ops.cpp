@@ -95,8 +95,9 @@ bool PosixFileOps::MakeFolders(const std::u16string& target, const UpdateFile& f
     if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
     const UniqueFd like = OpenFolderBeneath(update.get(), part);
     if (!like.ok() || fstat(like.get(), &st) != 0) return false;
-    // Made private first, so that nobody can use it before it has its final mode.
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    // Made private first, so that nobody can use it before it has its final mode. Something
+    // else in its place (a file, a link) fails: its mode is not ours to change.
+    if (mkdir(folder.c_str(), 0700) != 0) return false;
     if (chmod(folder.c_str(), st.st_mode & kCarriedModeBits) != 0) return false;
   }
   return true;

@@ -70,6 +70,19 @@ TEST_F(FileReplacerTest, CreatesMissingFolders) {
   EXPECT_EQ(tree.Read("dst/new/deeper/app.bin"), "deep");
 }
 
+TEST_F(FileReplacerTest, LinkWhereAFolderBelongsFailsAndKeepsItsTargetsMode) {
+  tree.Write("other", "other");
+  chmod(tree.Path("other").c_str(), 0600);
+  std::filesystem::create_symlink(tree.Path("other"), tree.Path("dst/lib"));
+  tree.Write("src/lib/a.so", "a");
+  chmod(tree.Path("src/lib").c_str(), 0755);
+  EXPECT_FALSE(Replace("lib/a.so"));
+  struct stat st {};
+  stat(tree.Path("other").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(tree.Read("other"), "other");
+}
+
 TEST_F(FileReplacerTest, NameAtTheLengthLimitIsReplaced) {
   const std::string name(255, 'n');
   tree.Write("src/" + name, "new");
