@@ -30,7 +30,6 @@ constexpr std::size_t kTotalBytes = 300u << 20;
 class NoProgress : public IReplaceProgress {
  public:
   void SetProgress(int) override {}
-  void ProcessMessages() override {}
 };
 
 void Run(std::vector<std::string> argv) {
@@ -86,9 +85,9 @@ Workspace& Shared() {
 
 void BM_ReplaceFiles(benchmark::State& state) {
   Workspace& w = Shared();
-  TParams params;
-  params.SnapFile = FromUtf8((w.root / "upd" / "snap.txt").string());
-  params.ToPath = FromUtf8((w.root / "inst").string());
+  UpgradeParams params;
+  params.snapshotFile = FromUtf8((w.root / "upd" / "snap.txt").string());
+  params.installFolder = FromUtf8((w.root / "inst").string());
   PosixFileOps files;
   NoProgress progress;
   for (auto _ : state) {

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lira;
   std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
-  TDirSnapshot snapshot;
+  DirSnapshot snapshot;
   snapshot.LoadFromStream(stream);
   return 0;
 }

@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lira;
   const auto args = FuzzLines({reinterpret_cast<const char*>(data), size});
-  const TParams params(args);
+  const UpgradeParams params(args);
   params.HasRequired();
   params.IsChinese();
   return 0;

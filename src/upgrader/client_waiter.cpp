@@ -1,5 +1,6 @@
 #include "upgrader/client_waiter.h"
 
+#include <cstdlib>
 #include <exception>
 #include <utility>
 
@@ -8,9 +9,18 @@ namespace lira {
 ClientWaiter::ClientWaiter(IProcessTable& processes, std::u16string exe)
     : processes_(processes), exe_(std::move(exe)) {}
 
+unsigned ClientWaiter::IntervalMs() {
+  const char* text = std::getenv("LIRAPATCH_WAIT_INTERVAL_MS");
+  if (!text) return kIntervalMs;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (end == text || *end != '\0' || value == 0 || value > kIntervalMs) return kIntervalMs;
+  return static_cast<unsigned>(value);
+}
+
 bool ClientWaiter::Tick() {
   try {
-    return Look(++tag_);
+    return Look(++ticks_);
   } catch (const std::exception&) {
     return false;
   }

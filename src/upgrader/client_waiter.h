@@ -12,6 +12,9 @@ class ClientWaiter {
  public:
   static constexpr unsigned kFirstIntervalMs = 10;
   static constexpr unsigned kIntervalMs = 1000;
+  // Interval between ticks after the first: LIRAPATCH_WAIT_INTERVAL_MS from the environment
+  // (1 to 1000; tests use it to go through the ticks faster), else kIntervalMs.
+  static unsigned IntervalMs();
   static constexpr int kKillFromTick = 30;
   static constexpr int kLastTick = 34;
 
@@ -21,14 +24,14 @@ class ClientWaiter {
   // One tick; true when the waiting is over. An error in a tick keeps the waiting going.
   bool Tick();
   // Ticks so far (the first tick sees 1).
-  int TickCount() const { return tag_; }
+  int TickCount() const { return ticks_; }
 
  private:
   bool Look(int n);
 
   IProcessTable& processes_;
   std::u16string exe_;
-  int tag_ = 0;
+  int ticks_ = 0;
 };
 
 }  // namespace lira

@@ -59,8 +59,9 @@ bool StartsWithBytes(std::string_view bytes, std::string_view prefix) {
 
 std::string ReadWholeFile(const std::u16string& path) {
   const std::string name = ToUtf8(path);
-  // Non-blocking, so that a FIFO in its place cannot hang the reader.
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Non-blocking, so that a FIFO in its place cannot hang the reader; a link in its place is not
+  // followed, as the update folder may be another user's.
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int err = fd < 0 ? errno : EINVAL;
@@ -109,16 +110,17 @@ std::vector<std::u16string> SplitSnapshotLines(std::u16string_view text) {
   return lines;
 }
 
-void TDirSnapshot::Clear() { Entries.clear(); }
+void DirSnapshot::Clear() { entries.clear(); }
 
-void TDirSnapshot::LoadFromFile(const std::u16string& path) {
+bool DirSnapshot::LoadFromFile(const std::u16string& path) {
   struct stat st {};
-  if (stat(ToUtf8(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+  if (lstat(ToUtf8(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   std::istringstream stream(ReadWholeFile(path));
   LoadFromStream(stream);
+  return true;
 }
 
-void TDirSnapshot::LoadFromStream(std::istream& stream) {
+void DirSnapshot::LoadFromStream(std::istream& stream) {
   stream.clear();
   stream.seekg(0);
   const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
@@ -127,38 +129,38 @@ void TDirSnapshot::LoadFromStream(std::istream& stream) {
   Clear();
   SetRootDir(lines[0]);
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (auto entry = ParseSnapshotLine(lines[i], lines[0])) Entries.push_back(std::move(entry));
+    if (auto entry = ParseSnapshotLine(lines[i], lines[0])) entries.push_back(std::move(entry));
   }
 }
 
-void TDirSnapshot::SetRootDir(std::u16string_view rootLine) {
-  RootDir = rootLine;
-  if (RootDir.empty() || RootDir.back() != u'\\') RootDir += u'\\';
+void DirSnapshot::SetRootDir(std::u16string_view rootLine) {
+  rootDir = rootLine;
+  if (rootDir.empty() || rootDir.back() != u'\\') rootDir += u'\\';
 }
 
-std::unique_ptr<TSearchFileInfo> TDirSnapshot::ParseSnapshotLine(std::u16string_view line,
-                                                                 std::u16string_view rootLine) {
+std::unique_ptr<SnapshotEntry> DirSnapshot::ParseSnapshotLine(std::u16string_view line,
+                                                              std::u16string_view rootLine) {
   const auto fields = SplitFields(line);
   if (fields.size() < 4) return nullptr;
-  auto info = std::make_unique<TSearchFileInfo>();
-  info->FileName = std::u16string(rootLine) + fields[0];
+  auto info = std::make_unique<SnapshotEntry>();
+  info->fileName = std::u16string(rootLine) + fields[0];
   const auto field2 = ParseInt32(fields[1]);
   if (!field2) return nullptr;
-  info->Field2 = *field2;
-  info->Field3Low = LowWordOfInt64(fields[2]);
-  info->Field4Low = LowWordOfInt64(fields[3]);
-  if (fields.size() > 4) info->Field5 = fields[4];
+  info->field2 = *field2;
+  info->field3Low = LowWordOfInt64(fields[2]);
+  info->field4Low = LowWordOfInt64(fields[3]);
+  if (fields.size() > 4) info->field5 = fields[4];
   if (fields.size() > 6) {
     const auto field6 = ParseInt32(fields[5]);
     if (!field6) return nullptr;
-    info->Field6 = *field6;
-    info->Field7 = fields[6];
+    info->field6 = *field6;
+    info->field7 = fields[6];
   }
-  if (fields.size() > 7) info->Field8 = fields[7];
+  if (fields.size() > 7) info->field8 = fields[7];
   return info;
 }
 
-std::vector<std::u16string> TDirSnapshot::SplitFields(std::u16string_view line) {
+std::vector<std::u16string> DirSnapshot::SplitFields(std::u16string_view line) {
   std::vector<std::u16string> fields(1);
   for (const char16_t c : line) {
     if (c == u'|') {

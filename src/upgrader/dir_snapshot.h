@@ -10,36 +10,36 @@
 
 namespace lira {
 
-// One accepted snapshot line. Only FileName is used; the rest is kept as read.
-struct TSearchFileInfo {
-  std::u16string FileName;  // the root line as written + field 1
-  std::uint32_t Field4Low = 0;
-  std::uint32_t Field3Low = 0;
-  std::int32_t Field2 = 0;
-  std::uint32_t Word5 = 0;  // not filled by the reader
-  std::uint32_t Word6 = 0;
-  std::u16string Field5;
-  std::int32_t Field6 = 0;
-  std::u16string Field7;
-  std::u16string Field8;
+// One accepted snapshot line. Only fileName is used; the rest is kept as read.
+struct SnapshotEntry {
+  std::u16string fileName;  // the root line as written + field 1
+  std::uint32_t field4Low = 0;
+  std::uint32_t field3Low = 0;
+  std::int32_t field2 = 0;
+  std::uint32_t word5 = 0;  // not filled by the reader
+  std::uint32_t word6 = 0;
+  std::u16string field5;
+  std::int32_t field6 = 0;
+  std::u16string field7;
+  std::u16string field8;
 };
 
-class TDirSnapshot {
+class DirSnapshot {
  public:
-  std::vector<std::unique_ptr<TSearchFileInfo>> Entries;
-  std::u16string RootDir;  // the root line with a trailing backslash
+  std::vector<std::unique_ptr<SnapshotEntry>> entries;
+  std::u16string rootDir;  // the root line with a trailing backslash
 
   void Clear();
-  // Does nothing when no file is there; throws std::runtime_error when one is there but cannot
-  // be read.
-  void LoadFromFile(const std::u16string& path);
+  // Does nothing and gives false when no file is there; throws std::runtime_error when one is
+  // there but cannot be read (a link in its place counts as that).
+  bool LoadFromFile(const std::u16string& path);
   // Reads from position 0. With fewer than 2 lines or an empty first line nothing changes.
   void LoadFromStream(std::istream& stream);
   void SetRootDir(std::u16string_view rootLine);
 
   // nullptr for a line to be ignored.
-  static std::unique_ptr<TSearchFileInfo> ParseSnapshotLine(std::u16string_view line,
-                                                            std::u16string_view rootLine);
+  static std::unique_ptr<SnapshotEntry> ParseSnapshotLine(std::u16string_view line,
+                                                          std::u16string_view rootLine);
   static std::vector<std::u16string> SplitFields(std::u16string_view line);
 };
 

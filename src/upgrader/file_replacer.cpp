@@ -5,12 +5,6 @@
 
 namespace lira {
 
-std::u16string FileReplacer::FolderOf(std::u16string_view path) {
-  const auto slash = path.find_last_of(u'/');
-  return slash == std::u16string_view::npos ? std::u16string()
-                                            : std::u16string(path.substr(0, slash));
-}
-
 std::u16string FileReplacer::AsidePath(std::u16string_view dest) {
   const auto slash = dest.find_last_of(u'/');
   const auto nameStart = slash == std::u16string_view::npos ? 0 : slash + 1;
@@ -20,20 +14,21 @@ std::u16string FileReplacer::AsidePath(std::u16string_view dest) {
   return std::u16string(stem) + u".old";
 }
 
-bool FileReplacer::ShellCopyFile(const std::u16string& from, const std::u16string& to) {
-  files_.ForceDirectories(FolderOf(to));
-  return files_.CopyFile(from, to);
+bool FileReplacer::CopyInto(const UpdateFile& from, const std::u16string& target) {
+  files_.MakeFolders(target, from);
+  return files_.CopyFile(from, target + from.relative);
 }
 
-bool FileReplacer::ReplaceFile(const std::u16string& source, const std::u16string& dest) {
-  if (!files_.FileExists(source)) return false;
-  files_.ForceDirectories(FolderOf(dest));
-  if (ShellCopyFile(source, dest)) return true;
+bool FileReplacer::ReplaceFile(const UpdateFile& source, const std::u16string& target) {
+  if (!files_.IsUpdateFile(source)) return false;
+  files_.MakeFolders(target, source);
+  if (CopyInto(source, target)) return true;
 
+  const std::u16string dest = target + source.relative;
   const std::u16string aside = AsidePath(dest);
   if (files_.FileExists(aside)) ForceDeleteFile(aside);
   if (!files_.RenameFile(dest, aside)) return false;
-  if (files_.ForceDirectories(FolderOf(dest)) && ShellCopyFile(source, dest)) return true;
+  if (files_.MakeFolders(target, source) && CopyInto(source, target)) return true;
   // The old file goes back in place rather than leave the installation without it.
   files_.RenameFile(aside, dest);
   return false;

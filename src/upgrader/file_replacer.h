@@ -13,16 +13,15 @@ class FileReplacer {
  public:
   explicit FileReplacer(IFileOps& files) : files_(files) {}
 
-  bool ReplaceFile(const std::u16string& source, const std::u16string& dest);
+  // Replaces target + source.relative; target ends with "/".
+  bool ReplaceFile(const UpdateFile& source, const std::u16string& target);
   // Deletes the file by every means; where all fail, renames it to path + ".temp" + tick count.
   bool ForceDeleteFile(const std::u16string& path);
-  // Creates the destination's folder, then copies.
-  bool ShellCopyFile(const std::u16string& from, const std::u16string& to);
+  // Creates the destination's folders, then copies.
+  bool CopyInto(const UpdateFile& from, const std::u16string& target);
 
   // dest with its extension (from the file name's last dot) replaced by ".old".
   static std::u16string AsidePath(std::u16string_view dest);
-  // Everything before the last "/" ("" when there is none).
-  static std::u16string FolderOf(std::u16string_view path);
 
  private:
   bool Gone(const std::u16string& path) { return !files_.FileExists(path); }

@@ -5,7 +5,7 @@
 
 namespace lira {
 
-std::u16string GetParam(std::span<const std::u16string> args, std::u16string_view name) {
+std::u16string ParamValue(std::span<const std::u16string> args, std::u16string_view name) {
   std::u16string prefix = u"-";
   prefix.append(name);
   prefix += u':';
@@ -15,16 +15,18 @@ std::u16string GetParam(std::span<const std::u16string> args, std::u16string_vie
   return {};
 }
 
-TParams::TParams(std::span<const std::u16string> args)
-    : Lan(GetParam(args, u"Lan")),
-      SnapFile(GetParam(args, u"SnapFile")),
-      ToPath(GetParam(args, u"ToPath")),
-      Exe(GetParam(args, u"Exe")),
-      DownURL(GetParam(args, u"DownURL")) {}
+UpgradeParams::UpgradeParams(std::span<const std::u16string> args)
+    : language(ParamValue(args, u"Lan")),
+      snapshotFile(ParamValue(args, u"SnapFile")),
+      installFolder(ParamValue(args, u"ToPath")),
+      clientExe(ParamValue(args, u"Exe")),
+      downloadUrl(ParamValue(args, u"DownURL")) {}
 
-bool TParams::HasRequired() const { return !Lan.empty() && !SnapFile.empty() && !ToPath.empty(); }
+bool UpgradeParams::HasRequired() const {
+  return !language.empty() && !snapshotFile.empty() && !installFolder.empty();
+}
 
-bool TParams::IsChinese() const { return SameTextAscii(Lan, u"GB"); }
+bool UpgradeParams::IsChinese() const { return SameTextAscii(language, u"GB"); }
 
 std::vector<std::u16string> ArgsFromArgv(int argc, const char* const* argv) {
   std::vector<std::u16string> args;

@@ -8,27 +8,27 @@
 
 namespace lira {
 
-class TParams {
+class UpgradeParams {
  public:
-  TParams() = default;
+  UpgradeParams() = default;
   // args without the program's own path.
-  explicit TParams(std::span<const std::u16string> args);
+  explicit UpgradeParams(std::span<const std::u16string> args);
 
-  std::u16string Lan;
-  std::u16string SnapFile;
-  std::u16string ToPath;
-  std::u16string Exe;
-  std::u16string DownURL;
+  std::u16string language;       // -Lan
+  std::u16string snapshotFile;   // -SnapFile
+  std::u16string installFolder;  // -ToPath
+  std::u16string clientExe;      // -Exe
+  std::u16string downloadUrl;    // -DownURL
 
-  // Lan, SnapFile and ToPath are all given.
+  // language, snapshotFile and installFolder are all given.
   bool HasRequired() const;
-  // Lan is "GB" in any ASCII case.
+  // language is "GB" in any ASCII case.
   bool IsChinese() const;
 };
 
 // The trimmed value after the first colon of the first argument that begins with "-name:"
 // (ASCII case ignored), or empty.
-std::u16string GetParam(std::span<const std::u16string> args, std::u16string_view name);
+std::u16string ParamValue(std::span<const std::u16string> args, std::u16string_view name);
 
 // argv[1..argc-1] as UTF-16 (argv is taken as UTF-8).
 std::vector<std::u16string> ArgsFromArgv(int argc, const char* const* argv);

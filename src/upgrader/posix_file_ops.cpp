@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <ftw.h>
 #include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -12,25 +11,12 @@
 #include <string>
 
 #include "textutil/encoding.h"
+#include "upgrader/beneath.h"
 #include "upgrader/file_ops.h"
+#include "upgrader/unique_fd.h"
 
 namespace lira {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 std::string Parent(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -68,9 +54,15 @@ bool CopyBytes(int in, int out, off_t size) {
   }
 }
 
-int RemoveEntry(const char* path, const struct stat*, int type, FTW*) {
-  const int rc = (type == FTW_DP) ? rmdir(path) : unlink(path);
-  return rc == 0 ? 0 : -1;
+// The update folder, open; following links only in the path that leads to it.
+UniqueFd OpenUpdateFolder(const UpdateFile& file) {
+  return UniqueFd(open(ToUtf8(file.folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+UniqueFd OpenUpdateFile(const UpdateFile& file, struct stat& st) {
+  const UniqueFd folder = OpenUpdateFolder(file);
+  if (!folder.ok()) return UniqueFd();
+  return OpenRegularFileBeneath(folder.get(), ToUtf8(file.relative), st);
 }
 
 }  // namespace
@@ -85,31 +77,45 @@ bool PosixFileOps::DirectoryExists(const std::u16string& path) {
   return !path.empty() && stat(ToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PosixFileOps::ForceDirectories(const std::u16string& path) {
-  const std::string dir = WithoutTrailingSlashes(ToUtf8(path));
-  if (dir.empty()) return false;
-  for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
-    if (pos < dir.size() && dir[pos] != '/') continue;
-    const std::string part = dir.substr(0, pos);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-  }
-  return DirectoryExists(path);
+bool PosixFileOps::IsUpdateFile(const UpdateFile& file) {
+  struct stat st {};
+  return OpenUpdateFile(file, st).ok();
 }
 
-bool PosixFileOps::CopyFile(const std::u16string& from, const std::u16string& to) {
+bool PosixFileOps::MakeFolders(const std::u16string& target, const UpdateFile& file) {
+  const UniqueFd update = OpenUpdateFolder(file);
+  if (!update.ok()) return false;
+  const std::string root = WithoutTrailingSlashes(ToUtf8(target));
+  const std::string relative = ToUtf8(file.relative);
+  for (auto slash = relative.find('/'); slash != std::string::npos;
+       slash = relative.find('/', slash + 1)) {
+    const std::string part = relative.substr(0, slash);
+    const std::string folder = root + "/" + part;
+    struct stat st {};
+    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    const UniqueFd like = OpenFolderBeneath(update.get(), part);
+    if (!like.ok() || fstat(like.get(), &st) != 0) return false;
+    // Made private first, so that nobody can use it before it has its final mode. Something
+    // else in its place (a file, a link) fails: its mode is not ours to change.
+    if (mkdir(folder.c_str(), 0700) != 0) return false;
+    if (chmod(folder.c_str(), st.st_mode & kCarriedModeBits) != 0) return false;
+  }
+  return true;
+}
+
+bool PosixFileOps::CopyFile(const UpdateFile& from, const std::u16string& to) {
   const std::string dest = ToUtf8(to);
-  Fd in(open(ToUtf8(from).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
-  if (!in.ok() || fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  fcntl(in.get(), F_SETFL, 0);
+  const UniqueFd in = OpenUpdateFile(from, st);
+  if (!in.ok()) return false;
 
   // A short name of its own, so that a destination name near the length limit still fits.
   std::string temp = Parent(dest) + "/.lirapatch-XXXXXX";
-  Fd out(mkostemp(temp.data(), O_CLOEXEC));
+  const UniqueFd out(mkostemp(temp.data(), O_CLOEXEC));
   if (!out.ok()) return false;
   const timespec times[2] = {st.st_atim, st.st_mtim};
   const bool written = CopyBytes(in.get(), out.get(), st.st_size) &&
-                       fchmod(out.get(), st.st_mode & 07777) == 0 &&
+                       fchmod(out.get(), st.st_mode & kCarriedModeBits) == 0 &&
                        futimens(out.get(), times) == 0;
   if (!written || rename(temp.c_str(), dest.c_str()) != 0) {
     unlink(temp.c_str());
@@ -136,13 +142,15 @@ bool PosixFileOps::DeleteFile(const std::u16string& path) {
 bool PosixFileOps::DeleteTree(const std::u16string& path) {
   const std::string root = WithoutTrailingSlashes(ToUtf8(path));
   if (root.empty()) return false;
-  nftw(root.c_str(), &RemoveEntry, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
   struct stat st {};
-  return lstat(root.c_str(), &st) != 0 && errno == ENOENT;
+  if (lstat(root.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return unlink(root.c_str()) == 0;
+  const UniqueFd folder(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  return folder.ok() && EmptyFolder(folder.get()) && rmdir(root.c_str()) == 0;
 }
 
 void PosixFileOps::Flush(const std::u16string& folder) {
-  Fd dir(open(ToUtf8(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd dir(open(ToUtf8(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.ok()) syncfs(dir.get());
 }
 

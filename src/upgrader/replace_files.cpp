@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 
 #include "textutil/str_helpers.h"
 #include "upgrader/dir_snapshot.h"
@@ -23,23 +24,31 @@ bool IsWithin(std::u16string_view path, std::u16string_view folder) {
   return path.substr(0, prefix.size()) == prefix;
 }
 
-std::u16string RelativeName(const TSearchFileInfo& entry, std::size_t rootLength) {
-  if (entry.FileName.size() <= rootLength) return {};
-  return entry.FileName.substr(rootLength, kMaxRelativeName);
+std::u16string RelativeName(const SnapshotEntry& entry, std::size_t rootLength) {
+  if (entry.fileName.size() <= rootLength) return {};
+  return entry.fileName.substr(rootLength, kMaxRelativeName);
 }
 
-bool ReplaceEntries(const TDirSnapshot& snapshot, const std::u16string& source,
+bool ReplaceEntries(const DirSnapshot& snapshot, const std::u16string& source,
                     const std::u16string& target, IFileOps& files, IReplaceProgress& progress) {
   FileReplacer replacer(files);
-  const std::size_t count = snapshot.Entries.size();
+  const std::size_t count = snapshot.entries.size();
   for (std::size_t i = 0; i < count; ++i) {
     progress.SetProgress(static_cast<int>(static_cast<std::uint64_t>(i) * 100 / count));
-    progress.ProcessMessages();
     const auto relative =
-        SafeRelativePath(RelativeName(*snapshot.Entries[i], snapshot.RootDir.size()));
-    if (!relative || !replacer.ReplaceFile(source + *relative, target + *relative)) return false;
+        SafeRelativePath(RelativeName(*snapshot.entries[i], snapshot.rootDir.size()));
+    if (!relative || !replacer.ReplaceFile(UpdateFile{source, *relative}, target)) return false;
   }
   return true;
+}
+
+// Loads the snapshot; false when it is missing, cannot be read or lists nothing.
+bool LoadSnapshot(const std::u16string& path, DirSnapshot& snapshot) {
+  try {
+    return snapshot.LoadFromFile(path) && !snapshot.entries.empty();
+  } catch (const std::runtime_error&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -69,26 +78,26 @@ bool IsDeletableUpdateFolder(IFileOps& files, const std::u16string& source,
   return installation.empty() || !IsWithin(installation, folder);
 }
 
-std::u16string ClientProgramPath(const TParams& params) {
-  return WithSlash(params.ToPath) + params.Exe;
+std::u16string ClientProgramPath(const UpgradeParams& params) {
+  return WithSlash(params.installFolder) + params.clientExe;
 }
 
-bool ReplaceFiles(const TParams& params, IFileOps& files, IReplaceProgress& progress) {
-  if (params.ToPath.empty() || !files.DirectoryExists(params.ToPath)) return false;
-  const auto slash = params.SnapFile.find_last_of(u'/');
+bool ReplaceFiles(const UpgradeParams& params, IFileOps& files, IReplaceProgress& progress) {
+  if (params.installFolder.empty() || !files.DirectoryExists(params.installFolder)) return false;
+  const auto slash = params.snapshotFile.find_last_of(u'/');
   const std::u16string source =
-      slash == std::u16string::npos ? std::u16string() : params.SnapFile.substr(0, slash + 1);
-  const std::u16string target = WithSlash(params.ToPath);
+      slash == std::u16string::npos ? std::u16string() : params.snapshotFile.substr(0, slash + 1);
+  const std::u16string target = WithSlash(params.installFolder);
 
   const auto removeUpdate = [&] {
     // What was copied reaches the disk before the only other copy goes.
     files.Flush(target);
     if (IsDeletableUpdateFolder(files, source, target)) files.DeleteTree(source);
   };
+  DirSnapshot snapshot;
+  if (!LoadSnapshot(params.snapshotFile, snapshot)) return false;
   bool ok = false;
   try {
-    TDirSnapshot snapshot;
-    snapshot.LoadFromFile(params.SnapFile);
     ok = ReplaceEntries(snapshot, source, target, files, progress);
   } catch (...) {
     removeUpdate();

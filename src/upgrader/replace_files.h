@@ -11,20 +11,21 @@
 
 namespace lira {
 
+// Told before each file; called on the thread that runs the replacement.
 class IReplaceProgress {
  public:
   virtual ~IReplaceProgress() = default;
   virtual void SetProgress(int percent) = 0;
-  // Lets the window paint and take user input between two files.
-  virtual void ProcessMessages() = 0;
 };
 
 // At most this many characters of an entry's relative name are used.
 inline constexpr std::size_t kMaxRelativeName = 260;
 
-// True when every listed file was replaced (or none was listed). Throws when the snapshot file
-// is there but cannot be read; the update folder is removed first all the same.
-bool ReplaceFiles(const TParams& params, IFileOps& files, IReplaceProgress& progress);
+// True when every listed file was replaced. A snapshot that is missing, cannot be read or lists
+// no file is a failure that touches nothing: it names no update, and the folder it lies in may
+// be any folder at all. Once the snapshot was read the update folder is removed, whatever the
+// outcome.
+bool ReplaceFiles(const UpgradeParams& params, IFileOps& files, IReplaceProgress& progress);
 
 // The entry's path with "/" separators, or nullopt when it is absolute or climbs out with "..".
 std::optional<std::u16string> SafeRelativePath(std::u16string_view relative);
@@ -34,7 +35,7 @@ std::optional<std::u16string> SafeRelativePath(std::u16string_view relative);
 bool IsDeletableUpdateFolder(IFileOps& files, const std::u16string& source,
                              const std::u16string& target);
 
-// ToPath joined with Exe.
-std::u16string ClientProgramPath(const TParams& params);
+// installFolder joined with clientExe.
+std::u16string ClientProgramPath(const UpgradeParams& params);
 
 }  // namespace lira

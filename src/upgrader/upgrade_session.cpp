@@ -9,38 +9,44 @@
 
 namespace lira {
 
-int PanelHeight(UperStep step) { return step == UperStep::Failed ? 103 : 100; }
+int ViewHeight(UpgradeStep step) { return step == UpgradeStep::Failed ? 103 : 100; }
 
-UpgradeSession::UpgradeSession(const TParams& params, IUperView& view, IProcessTable& processes,
-                               IFileOps& files, IProgramLauncher& launcher)
+UpgradeSession::UpgradeSession(const UpgradeParams& params, IUpgradeView& view,
+                               IProcessTable& processes, IFileOps& files,
+                               IProgramLauncher& launcher)
     : params_(params),
       view_(view),
       files_(files),
       launcher_(launcher),
-      waiter_(processes, params.Exe) {}
+      waiter_(processes, params.clientExe) {}
 
-void UpgradeSession::FormShow() { view_.ShowPanel(UperStep::Waiting); }
+void UpgradeSession::ShowWaiting() { view_.ShowView(UpgradeStep::Waiting); }
 
-void UpgradeSession::DoUpdate() {
-  view_.ShowPanel(UperStep::Replacing);
-  view_.ProcessMessages();
+void UpgradeSession::BeginUpdate() { view_.ShowView(UpgradeStep::Replacing); }
+
+ReplaceOutcome UpgradeSession::Replace(IReplaceProgress& progress) {
   // The client's last handles settle before the first copy.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  bool ok = false;
   try {
-    ok = ReplaceFiles(params_, files_, view_);
+    return {.replaced = ReplaceFiles(params_, files_, progress), .error = std::nullopt};
   } catch (const std::exception& e) {
-    view_.ShowErrorBox(FromUtf8(e.what()));
+    return {.replaced = false, .error = FromUtf8(e.what())};
+  }
+}
+
+void UpgradeSession::FinishUpdate(const ReplaceOutcome& outcome) {
+  if (outcome.error) {
+    view_.ShowErrorBox(*outcome.error);
     return;
   }
-  if (ok) {
+  if (outcome.replaced) {
     const std::u16string client = ClientProgramPath(params_);
-    if (!params_.Exe.empty() && files_.FileExists(client)) launcher_.StartProgram(client);
+    if (!params_.clientExe.empty() && files_.FileExists(client)) launcher_.StartProgram(client);
     view_.CloseWindow();
     return;
   }
-  view_.ShowPanel(UperStep::Failed);
-  view_.SetDownloadAddress(DownloadAddress(params_.DownURL));
+  view_.ShowView(UpgradeStep::Failed);
+  view_.SetDownloadAddress(DownloadAddress(params_.downloadUrl));
 }
 
 }  // namespace lira

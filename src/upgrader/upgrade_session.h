@@ -1,7 +1,9 @@
 // What the upgrade window does, apart from the toolkit: the views it shows, the waiting ticks,
-// the single update tick and its outcome.
+// the update and its outcome. The update runs on a worker thread, between a start and an end on
+// the window's thread.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "upgrader/client_waiter.h"
@@ -13,36 +15,49 @@
 
 namespace lira {
 
-enum class UperStep { Waiting = 0, Replacing = 1, Failed = 2 };
+enum class UpgradeStep { Waiting = 0, Replacing = 1, Failed = 2 };
 
 // Client heights of the three views.
-int PanelHeight(UperStep step);
+int ViewHeight(UpgradeStep step);
 
-class IUperView : public IReplaceProgress {
+class IUpgradeView {
  public:
-  virtual void ShowPanel(UperStep step) = 0;
+  virtual ~IUpgradeView() = default;
+  virtual void ShowView(UpgradeStep step) = 0;
+  virtual void SetProgress(int percent) = 0;
   virtual void SetDownloadAddress(const std::u16string& address) = 0;
   // The standard error box; the window stays as it is.
   virtual void ShowErrorBox(const std::u16string& message) = 0;
   virtual void CloseWindow() = 0;
 };
 
+// How the replacement ended: its result, or the message of an error that escaped it.
+struct ReplaceOutcome {
+  bool replaced = false;
+  std::optional<std::u16string> error;
+};
+
 class UpgradeSession {
  public:
-  UpgradeSession(const TParams& params, IUperView& view, IProcessTable& processes, IFileOps& files,
-                 IProgramLauncher& launcher);
+  UpgradeSession(const UpgradeParams& params, IUpgradeView& view, IProcessTable& processes,
+                 IFileOps& files, IProgramLauncher& launcher);
 
   // The window is shown: the waiting view.
-  void FormShow();
+  void ShowWaiting();
   // One tick of the waiting timer; true when the waiting is over.
   bool WaitingTick() { return waiter_.Tick(); }
   int TickCount() const { return waiter_.TickCount(); }
-  // The single update tick: replace, then start the client and close, or show the failure view.
-  void DoUpdate();
+  // The update's start, on the window's thread: the replacing view.
+  void BeginUpdate();
+  // The replacement, on a worker thread: it touches only the files and the progress it is given.
+  ReplaceOutcome Replace(IReplaceProgress& progress);
+  // Back on the window's thread: start the client and close, or show the failure view or the
+  // error.
+  void FinishUpdate(const ReplaceOutcome& outcome);
 
  private:
-  const TParams& params_;
-  IUperView& view_;
+  const UpgradeParams& params_;
+  IUpgradeView& view_;
   IFileOps& files_;
   IProgramLauncher& launcher_;
   ClientWaiter waiter_;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -80,6 +81,24 @@ TEST(ClientWaiterTest, ErrorInATickKeepsWaiting) {
   ClientWaiter waiter(processes, u"Morvel");
   EXPECT_FALSE(waiter.Tick());
   EXPECT_TRUE(waiter.Tick());
+}
+
+TEST(ClientWaiterTest, IntervalCanBeShortenedButNotLengthened) {
+  const struct {
+    const char* value;
+    unsigned interval;
+  } cases[] = {{nullptr, 1000}, {"50", 50}, {"1", 1},     {"1000", 1000}, {"1001", 1000},
+               {"0", 1000},     {"", 1000}, {"5x", 1000}, {"-5", 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    if (c.value) {
+      setenv("LIRAPATCH_WAIT_INTERVAL_MS", c.value, 1);
+    } else {
+      unsetenv("LIRAPATCH_WAIT_INTERVAL_MS");
+    }
+    EXPECT_EQ(ClientWaiter::IntervalMs(), c.interval);
+  }
+  unsetenv("LIRAPATCH_WAIT_INTERVAL_MS");
 }
 
 }  // namespace

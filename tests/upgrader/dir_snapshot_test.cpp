@@ -19,10 +19,10 @@ using namespace std::string_literals;
 using Fields = std::vector<std::u16string>;
 
 TEST(SplitFieldsTest, EveryBarEndsAField) {
-  EXPECT_EQ(TDirSnapshot::SplitFields(u""), Fields({u""}));
-  EXPECT_EQ(TDirSnapshot::SplitFields(u"a b"), Fields({u"a b"}));
-  EXPECT_EQ(TDirSnapshot::SplitFields(u"|"), Fields({u"", u""}));
-  EXPECT_EQ(TDirSnapshot::SplitFields(u"a||c|"), Fields({u"a", u"", u"c", u""}));
+  EXPECT_EQ(DirSnapshot::SplitFields(u""), Fields({u""}));
+  EXPECT_EQ(DirSnapshot::SplitFields(u"a b"), Fields({u"a b"}));
+  EXPECT_EQ(DirSnapshot::SplitFields(u"|"), Fields({u"", u""}));
+  EXPECT_EQ(DirSnapshot::SplitFields(u"a||c|"), Fields({u"a", u"", u"c", u""}));
 }
 
 struct LineCase {
@@ -30,21 +30,21 @@ struct LineCase {
   friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
   std::u16string line;
   bool accepted;
-  TSearchFileInfo want;
+  SnapshotEntry want;
 };
 
-TSearchFileInfo Info(std::u16string file, std::int32_t f2, std::uint32_t f3, std::uint32_t f4,
-                     std::u16string f5 = {}, std::int32_t f6 = 0, std::u16string f7 = {},
-                     std::u16string f8 = {}) {
-  TSearchFileInfo i;
-  i.FileName = u"R:\\" + file;
-  i.Field2 = f2;
-  i.Field3Low = f3;
-  i.Field4Low = f4;
-  i.Field5 = std::move(f5);
-  i.Field6 = f6;
-  i.Field7 = std::move(f7);
-  i.Field8 = std::move(f8);
+SnapshotEntry Info(std::u16string file, std::int32_t f2, std::uint32_t f3, std::uint32_t f4,
+                   std::u16string f5 = {}, std::int32_t f6 = 0, std::u16string f7 = {},
+                   std::u16string f8 = {}) {
+  SnapshotEntry i;
+  i.fileName = u"R:\\" + file;
+  i.field2 = f2;
+  i.field3Low = f3;
+  i.field4Low = f4;
+  i.field5 = std::move(f5);
+  i.field6 = f6;
+  i.field7 = std::move(f7);
+  i.field8 = std::move(f8);
   return i;
 }
 
@@ -52,18 +52,18 @@ class ParseSnapshotLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ParseSnapshotLineTest, AcceptsOrIgnores) {
   const LineCase& c = GetParam();
-  const auto info = TDirSnapshot::ParseSnapshotLine(c.line, u"R:\\");
+  const auto info = DirSnapshot::ParseSnapshotLine(c.line, u"R:\\");
   ASSERT_EQ(info != nullptr, c.accepted);
   if (!info) return;
-  EXPECT_EQ(info->FileName, c.want.FileName);
-  EXPECT_EQ(info->Field2, c.want.Field2);
-  EXPECT_EQ(info->Field3Low, c.want.Field3Low);
-  EXPECT_EQ(info->Field4Low, c.want.Field4Low);
-  EXPECT_EQ(info->Field5, c.want.Field5);
-  EXPECT_EQ(info->Field6, c.want.Field6);
-  EXPECT_EQ(info->Field7, c.want.Field7);
-  EXPECT_EQ(info->Field8, c.want.Field8);
-  EXPECT_EQ(info->Word6, 0u);
+  EXPECT_EQ(info->fileName, c.want.fileName);
+  EXPECT_EQ(info->field2, c.want.field2);
+  EXPECT_EQ(info->field3Low, c.want.field3Low);
+  EXPECT_EQ(info->field4Low, c.want.field4Low);
+  EXPECT_EQ(info->field5, c.want.field5);
+  EXPECT_EQ(info->field6, c.want.field6);
+  EXPECT_EQ(info->field7, c.want.field7);
+  EXPECT_EQ(info->field8, c.want.field8);
+  EXPECT_EQ(info->word6, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,12 +116,12 @@ class SnapshotEncodingTest : public ::testing::TestWithParam<EncodingCase> {
 TEST_P(SnapshotEncodingTest, SameEntriesInEveryEncoding) {
   if (GetParam().codePage) setenv("LIRA_ANSI_CODEPAGE", GetParam().codePage, 1);
   std::istringstream in(GetParam().bytes);
-  TDirSnapshot snapshot;
+  DirSnapshot snapshot;
   snapshot.LoadFromStream(in);
-  EXPECT_EQ(snapshot.RootDir, u"C:\\Zelq\\");
-  ASSERT_EQ(snapshot.Entries.size(), 2u);
-  EXPECT_EQ(snapshot.Entries[0]->FileName, u"C:\\Zelq\\bin\\a.dll");
-  EXPECT_EQ(snapshot.Entries[1]->FileName, u"C:\\Zelq\\新\\é.txt");
+  EXPECT_EQ(snapshot.rootDir, u"C:\\Zelq\\");
+  ASSERT_EQ(snapshot.entries.size(), 2u);
+  EXPECT_EQ(snapshot.entries[0]->fileName, u"C:\\Zelq\\bin\\a.dll");
+  EXPECT_EQ(snapshot.entries[1]->fileName, u"C:\\Zelq\\新\\é.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,12 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SnapshotEncodingTest2, Utf8WithBomAndAnsiAgreeOnAsciiPaths) {
   const std::string ascii = "R\\\r\nbin\\a.dll|1|2|3\r\n";
   std::istringstream utf8("\xEF\xBB\xBF" + ascii), ansi(ascii);
-  TDirSnapshot a, b;
+  DirSnapshot a, b;
   a.LoadFromStream(utf8);
   b.LoadFromStream(ansi);
-  ASSERT_EQ(a.Entries.size(), 1u);
-  ASSERT_EQ(b.Entries.size(), 1u);
-  EXPECT_EQ(a.Entries[0]->FileName, b.Entries[0]->FileName);
+  ASSERT_EQ(a.entries.size(), 1u);
+  ASSERT_EQ(b.entries.size(), 1u);
+  EXPECT_EQ(a.entries[0]->fileName, b.entries[0]->fileName);
 }
 
 struct LinesCase {
@@ -156,10 +156,10 @@ class SnapshotLinesTest : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(SnapshotLinesTest, Entries) {
   std::istringstream in(GetParam().bytes);
-  TDirSnapshot snapshot;
+  DirSnapshot snapshot;
   snapshot.LoadFromStream(in);
   std::vector<std::u16string> files;
-  for (const auto& e : snapshot.Entries) files.push_back(e->FileName);
+  for (const auto& e : snapshot.entries) files.push_back(e->fileName);
   EXPECT_EQ(files, GetParam().files);
 }
 
@@ -179,51 +179,56 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DirSnapshotTest, RootDirGetsTrailingBackslash) {
-  TDirSnapshot snapshot;
+  DirSnapshot snapshot;
   snapshot.SetRootDir(u"C:\\Zelq");
-  EXPECT_EQ(snapshot.RootDir, u"C:\\Zelq\\");
+  EXPECT_EQ(snapshot.rootDir, u"C:\\Zelq\\");
   snapshot.SetRootDir(u"C:\\Zelq\\");
-  EXPECT_EQ(snapshot.RootDir, u"C:\\Zelq\\");
+  EXPECT_EQ(snapshot.rootDir, u"C:\\Zelq\\");
 }
 
 TEST(DirSnapshotTest, TooShortOrRootlessTextChangesNothing) {
   for (const std::string bytes : {"", "R\\", "\na|1|2|3", "\xEF\xBB\xBF"}) {
-    TDirSnapshot snapshot;
+    DirSnapshot snapshot;
     std::istringstream first("Old\\\nkeep|1|2|3");
     snapshot.LoadFromStream(first);
     std::istringstream in(bytes);
     snapshot.LoadFromStream(in);
-    EXPECT_EQ(snapshot.RootDir, u"Old\\") << bytes;
-    EXPECT_EQ(snapshot.Entries.size(), 1u) << bytes;
+    EXPECT_EQ(snapshot.rootDir, u"Old\\") << bytes;
+    EXPECT_EQ(snapshot.entries.size(), 1u) << bytes;
   }
 }
 
 TEST(DirSnapshotTest, LoadFromStreamReadsFromTheStart) {
   std::istringstream in("R\\\na|1|2|3");
   in.seekg(5);
-  TDirSnapshot snapshot;
+  DirSnapshot snapshot;
   snapshot.LoadFromStream(in);
-  EXPECT_EQ(snapshot.Entries.size(), 1u);
+  EXPECT_EQ(snapshot.entries.size(), 1u);
 }
 
 TEST(DirSnapshotTest, LoadFromFile) {
   test::TempTree tree;
   tree.Write("snap.txt", "R\\\na|1|2|3\nb|1|2|3\n");
-  TDirSnapshot snapshot;
-  snapshot.LoadFromFile(tree.U("snap.txt"));
-  EXPECT_EQ(snapshot.Entries.size(), 2u);
+  DirSnapshot snapshot;
+  EXPECT_TRUE(snapshot.LoadFromFile(tree.U("snap.txt")));
+  EXPECT_EQ(snapshot.entries.size(), 2u);
 
   // Nothing there, or a folder: the snapshot stays as it was.
-  snapshot.LoadFromFile(tree.U("missing.txt"));
-  snapshot.LoadFromFile(tree.U());
-  EXPECT_EQ(snapshot.Entries.size(), 2u);
+  EXPECT_FALSE(snapshot.LoadFromFile(tree.U("missing.txt")));
+  EXPECT_FALSE(snapshot.LoadFromFile(tree.U()));
+  EXPECT_EQ(snapshot.entries.size(), 2u);
 }
 
 TEST(DirSnapshotTest, FileThatCannotBeReadThrows) {
   test::TempTree tree;
   ASSERT_EQ(mkfifo(tree.Path("snap.txt").c_str(), 0600), 0);
-  TDirSnapshot snapshot;
+  tree.Write("real.txt", "R\\\na|1|2|3\n");
+  std::filesystem::create_symlink(tree.Path("real.txt"), tree.Path("link.txt"));
+  DirSnapshot snapshot;
   EXPECT_THROW(snapshot.LoadFromFile(tree.U("snap.txt")), std::runtime_error);
+  // A link is not followed, even to a good snapshot.
+  EXPECT_THROW(snapshot.LoadFromFile(tree.U("link.txt")), std::runtime_error);
+  EXPECT_TRUE(snapshot.entries.empty());
 }
 
 }  // namespace

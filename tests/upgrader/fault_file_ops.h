@@ -15,8 +15,11 @@ class FaultFileOps : public IFileOps {
     ON_CALL(*this, DirectoryExists(_)).WillByDefault([this](auto& p) {
       return real_.DirectoryExists(p);
     });
-    ON_CALL(*this, ForceDirectories(_)).WillByDefault([this](auto& p) {
-      return real_.ForceDirectories(p);
+    ON_CALL(*this, IsUpdateFile(_)).WillByDefault([this](auto& f) {
+      return real_.IsUpdateFile(f);
+    });
+    ON_CALL(*this, MakeFolders(_, _)).WillByDefault([this](auto& t, auto& f) {
+      return real_.MakeFolders(t, f);
     });
     ON_CALL(*this, CopyFile(_, _)).WillByDefault([this](auto& a, auto& b) {
       return real_.CopyFile(a, b);
@@ -38,8 +41,9 @@ class FaultFileOps : public IFileOps {
 
   MOCK_METHOD(bool, FileExists, (const std::u16string&), (override));
   MOCK_METHOD(bool, DirectoryExists, (const std::u16string&), (override));
-  MOCK_METHOD(bool, ForceDirectories, (const std::u16string&), (override));
-  MOCK_METHOD(bool, CopyFile, (const std::u16string&, const std::u16string&), (override));
+  MOCK_METHOD(bool, IsUpdateFile, (const UpdateFile&), (override));
+  MOCK_METHOD(bool, MakeFolders, (const std::u16string&, const UpdateFile&), (override));
+  MOCK_METHOD(bool, CopyFile, (const UpdateFile&, const std::u16string&), (override));
   MOCK_METHOD(bool, RenameFile, (const std::u16string&, const std::u16string&), (override));
   MOCK_METHOD(bool, DeleteFile, (const std::u16string&), (override));
   MOCK_METHOD(bool, DeleteTree, (const std::u16string&), (override));

@@ -8,6 +8,7 @@
 #include "fault_file_ops.h"
 #include "platform/tick_clock.h"
 #include "temp_tree.h"
+#include "textutil/encoding.h"
 
 namespace lira {
 namespace {
@@ -31,7 +32,10 @@ class FileReplacerTest : public ::testing::Test {
   }
   void TearDown() override { SetTickSource(nullptr); }
 
-  bool Replace() { return replacer.ReplaceFile(tree.U("src/app.bin"), tree.U("dst/app.bin")); }
+  bool Replace(const std::string& name = "app.bin") { return ReplaceAt(name, "dst/"); }
+  bool ReplaceAt(const std::string& name, const std::string& target) {
+    return replacer.ReplaceFile(UpdateFile{tree.U("src/"), FromUtf8(name)}, tree.U(target));
+  }
   // Only the aside step's copy succeeds.
   void FailFirstCopy() {
     EXPECT_CALL(files, CopyFile(_, _))
@@ -61,27 +65,42 @@ TEST_F(FileReplacerTest, KeepsModeOfTheSource) {
 }
 
 TEST_F(FileReplacerTest, CreatesMissingFolders) {
-  EXPECT_TRUE(replacer.ReplaceFile(tree.U("src/app.bin"), tree.U("dst/new/deeper/app.bin")));
-  EXPECT_EQ(tree.Read("dst/new/deeper/app.bin"), "new");
+  tree.Write("src/new/deeper/app.bin", "deep");
+  EXPECT_TRUE(Replace("new/deeper/app.bin"));
+  EXPECT_EQ(tree.Read("dst/new/deeper/app.bin"), "deep");
+}
+
+TEST_F(FileReplacerTest, LinkWhereAFolderBelongsFailsAndKeepsItsTargetsMode) {
+  tree.Write("other", "other");
+  chmod(tree.Path("other").c_str(), 0600);
+  std::filesystem::create_symlink(tree.Path("other"), tree.Path("dst/lib"));
+  tree.Write("src/lib/a.so", "a");
+  chmod(tree.Path("src/lib").c_str(), 0755);
+  EXPECT_FALSE(Replace("lib/a.so"));
+  struct stat st {};
+  stat(tree.Path("other").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(tree.Read("other"), "other");
 }
 
 TEST_F(FileReplacerTest, NameAtTheLengthLimitIsReplaced) {
   const std::string name(255, 'n');
   tree.Write("src/" + name, "new");
   tree.Write("dst/" + name, "old");
-  EXPECT_TRUE(replacer.ReplaceFile(tree.U("src/" + name), tree.U("dst/" + name)));
+  EXPECT_TRUE(Replace(name));
   EXPECT_EQ(tree.Read("dst/" + name), "new");
 }
 
 TEST_F(FileReplacerTest, MissingSourceFailsWithoutTouchingTheDestination) {
-  EXPECT_FALSE(replacer.ReplaceFile(tree.U("src/gone.bin"), tree.U("dst/app.bin")));
-  EXPECT_FALSE(replacer.ReplaceFile(tree.U("src"), tree.U("dst/app.bin")));
+  EXPECT_FALSE(Replace("gone.bin"));
+  EXPECT_FALSE(Replace(""));
   EXPECT_EQ(tree.Read("dst/app.bin"), "old");
 }
 
 TEST_F(FileReplacerTest, SourceThatIsNoRegularFileIsNotCopied) {
-  ASSERT_EQ(mkfifo(tree.Path("src/pipe").c_str(), 0600), 0);
-  EXPECT_FALSE(replacer.ReplaceFile(tree.U("src/pipe"), tree.U("dst/app.bin")));
+  std::filesystem::remove(tree.Path("src/app.bin"));
+  ASSERT_EQ(mkfifo(tree.Path("src/app.bin").c_str(), 0600), 0);
+  EXPECT_FALSE(Replace());
   EXPECT_EQ(tree.Read("dst/app.bin"), "old");
 }
 
@@ -143,7 +162,7 @@ TEST_F(FileReplacerTest, FailedSecondCopyPutsTheOldFileBack) {
 
 TEST_F(FileReplacerTest, FailedFolderCreationAfterAsideFails) {
   FailFirstCopy();
-  EXPECT_CALL(files, ForceDirectories(_))
+  EXPECT_CALL(files, MakeFolders(_, _))
       .WillOnce(Return(true))
       .WillOnce(Return(true))
       .WillOnce(Return(false));

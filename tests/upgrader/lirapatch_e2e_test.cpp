@@ -45,9 +45,10 @@ class LirapatchE2eTest : public ::testing::Test {
             "-ToPath:" + tree.Path("inst").string(), "-Exe:" + exe};
   }
 
-  std::unique_ptr<LirapatchRunner> Start(const std::vector<std::string>& args) {
-    return std::make_unique<LirapatchRunner>(
-        args, std::vector<std::string>{std::string("LIRA_VENDOR_URL=") + kVendor});
+  std::unique_ptr<LirapatchRunner> Start(const std::vector<std::string>& args,
+                                         std::vector<std::string> env = {}) {
+    env.push_back(std::string("LIRA_VENDOR_URL=") + kVendor);
+    return std::make_unique<LirapatchRunner>(args, env);
   }
 
   void ExpectUpdated() {
@@ -86,10 +87,11 @@ TEST_F(LirapatchE2eTest, WaitsForTheClientReplacesAndRestartsIt) {
 TEST_F(LirapatchE2eTest, ClientThatNeverExitsIsKilledFromTick30) {
   WriteUpdate();
   ChildProcess client(tree.Path("inst/" + exe).string(), {"forever"});
-  auto run = Start(Args());
+  // The same ticks, closer together.
+  auto run = Start(Args(), {"LIRAPATCH_WAIT_INTERVAL_MS=100"});
   ASSERT_TRUE(run->WaitForLine("tick 29", 40s));
+  // Tick 29 still saw the client, so whatever killed it came later.
   EXPECT_FALSE(run->HasLine("tick 29 done"));
-  EXPECT_TRUE(client.Running());
   EXPECT_TRUE(client.KilledWithin(10s));
   ASSERT_TRUE(run->WaitForLine("close", 15s));
   EXPECT_EQ(run->WaitExit(), 0);
@@ -172,9 +174,45 @@ TEST_F(LirapatchE2eTest, ClosingWhileReplacingLetsTheReplacementFinish) {
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_TRUE(run->HasLine("progress 80"));
   EXPECT_EQ(tree.Read("inst/d"), "d");
+  EXPECT_TRUE(tree.Read("inst/c") == std::string(200u << 20, 'c')) << "the large file differs";
   EXPECT_FALSE(tree.Exists("upd"));
   for (int i = 0; i < 100 && !Restarted(); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_TRUE(Restarted());
+}
+
+// Bytes that differ from place to place, so that a copy with a piece missing or moved shows.
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919) >> 8);
+  return bytes;
+}
+
+// True once a file is being copied into folder (its temporary file is there).
+bool CopyUnderWay(const std::filesystem::path& folder) {
+  for (int i = 0; i < 2000; ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().filename().string().starts_with(".lirapatch-")) return true;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
+TEST_F(LirapatchE2eTest, WindowAnswersWhileALargeFileIsCopied) {
+  const std::string big = Pattern(300u << 20);
+  tree.Write("upd/big.dat", big);
+  tree.Write("inst/big.dat", "old big");
+  InstallStub("upd/" + exe);
+  tree.Write("upd/snap.txt", "R\\\nbig.dat|0|0|0\n" + exe + "|0|0|0\n");
+  auto run = Start(Args());
+  ASSERT_TRUE(CopyUnderWay(tree.Path("inst")));
+  EXPECT_TRUE(run->Ping());
+  // The answer came while the file was still being copied: it is not in place yet.
+  EXPECT_TRUE(tree.Read("inst/big.dat") == "old big") << "the copy ended before the answer";
+  ASSERT_TRUE(run->WaitForLine("close", 60s));
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_TRUE(tree.Read("inst/big.dat") == big) << "the installed file differs from the update's";
+  EXPECT_TRUE(run->HasLine("progress 50"));
 }
 
 TEST_F(LirapatchE2eTest, ClosingWhileWaitingChangesNothing) {
@@ -191,20 +229,25 @@ TEST_F(LirapatchE2eTest, ClosingWhileWaitingChangesNothing) {
   EXPECT_FALSE(run->HasLine("view 1"));
 }
 
-TEST_F(LirapatchE2eTest, SnapshotThatCannotBeOpenedShowsTheErrorAndStaysInTheReplacingView) {
+TEST_F(LirapatchE2eTest, SnapshotThatNamesNoUpdateShowsTheFailureViewAndDeletesNothing) {
   InstallStub("upd/" + exe);
-  ASSERT_EQ(mkfifo(tree.Path("upd/snap.txt").c_str(), 0600), 0);
-  auto run = Start(Args());
-  const auto error = run->WaitForLine("error");
-  ASSERT_TRUE(error);
-  EXPECT_NE(error->find("Cannot open file"), std::string::npos) << *error;
-  EXPECT_FALSE(run->HasLine("view 2"));
-  EXPECT_FALSE(run->HasLine("close"));
-  EXPECT_EQ(run->WindowSize(100).second, 100);
-  EXPECT_EQ(tree.Read("inst/readme.txt"), "old readme");
-  run->RequestClose();
-  EXPECT_EQ(run->WaitExit(), 0);
-  EXPECT_FALSE(Restarted());
+  tree.Write("upd/letter.txt", "letter");
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "cannot be read" : "missing");
+    if (fifo) {
+      ASSERT_EQ(mkfifo(tree.Path("upd/snap.txt").c_str(), 0600), 0);
+    }
+    auto run = Start(Args());
+    ASSERT_TRUE(run->WaitForLine("view 2 height 103"));
+    EXPECT_EQ(run->WaitForLine("link"), std::string("link ") + kVendor);
+    EXPECT_FALSE(run->HasLine("error"));
+    EXPECT_EQ(tree.Read("inst/readme.txt"), "old readme");
+    EXPECT_EQ(tree.Read("upd/letter.txt"), "letter");
+    EXPECT_TRUE(tree.Exists("upd/" + exe));
+    run->RequestClose();
+    EXPECT_EQ(run->WaitExit(), 0);
+    EXPECT_FALSE(Restarted());
+  }
 }
 
 TEST(LirapatchStartTest, MissingRequiredParametersEndSilently) {

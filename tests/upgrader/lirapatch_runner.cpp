@@ -32,6 +32,20 @@ bool PollUntil(std::chrono::milliseconds timeout, Done done) {
   return true;
 }
 
+// A WM_PROTOCOLS message to the window, as a window manager sends it.
+void SendProtocol(Display* d, Window w, const char* protocol, long time) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = w;
+  event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, protocol, False));
+  event.xclient.data.l[1] = time;
+  event.xclient.data.l[2] = static_cast<long>(w);
+  XSendEvent(d, w, False, NoEventMask, &event);
+  XFlush(d);
+}
+
 unsigned long CardinalProperty(Display* d, Window w, const char* name) {
   Atom type;
   int format;
@@ -192,16 +206,30 @@ std::string LirapatchRunner::WindowTitle() {
 
 void LirapatchRunner::RequestClose() {
   const Window w = FindWindow();
-  if (!w) return;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = w;
-  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, w, False, NoEventMask, &event);
-  XFlush(display_);
+  if (w) SendProtocol(display_, w, "WM_DELETE_WINDOW", CurrentTime);
+}
+
+bool LirapatchRunner::Ping(std::chrono::milliseconds timeout) {
+  const Window w = FindWindow();
+  if (!w) return false;
+  // The answer goes to the root window, to whoever listens there.
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(display_, "_NET_WM_PING", False);
+  const long stamp = ++pings_;
+  SendProtocol(display_, w, "_NET_WM_PING", stamp);
+  return PollUntil(timeout, [&] {
+    while (XPending(display_)) {
+      XEvent answer;
+      XNextEvent(display_, &answer);
+      if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+          answer.xclient.data.l[0] == static_cast<long>(ping) &&
+          answer.xclient.data.l[1] == stamp && answer.xclient.data.l[2] == static_cast<long>(w)) {
+        return true;
+      }
+    }
+    return false;
+  });
 }
 
 ChildProcess::ChildProcess(const std::string& path, const std::vector<std::string>& args) {

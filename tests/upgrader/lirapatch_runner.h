@@ -39,6 +39,9 @@ class LirapatchRunner {
   std::string WindowTitle();
   // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
   void RequestClose();
+  // Pings the window as a window manager does (_NET_WM_PING); true when it answers in time,
+  // which only a window whose main loop runs does.
+  bool Ping(std::chrono::milliseconds timeout = 20s);
 
  private:
   void ReadLines(int fd);
@@ -50,6 +53,7 @@ class LirapatchRunner {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> lines_;
+  long pings_ = 0;
 };
 
 // A child process that the test starts and reaps.

@@ -21,12 +21,12 @@ class GetParamTest : public ::testing::TestWithParam<ParamCase> {};
 
 TEST_P(GetParamTest, ReadsEachField) {
   const ParamCase& c = GetParam();
-  const TParams params(c.args);
-  EXPECT_EQ(params.Lan, c.lan);
-  EXPECT_EQ(params.SnapFile, c.snapFile);
-  EXPECT_EQ(params.ToPath, c.toPath);
-  EXPECT_EQ(params.Exe, c.exe);
-  EXPECT_EQ(params.DownURL, c.downUrl);
+  const UpgradeParams params(c.args);
+  EXPECT_EQ(params.language, c.lan);
+  EXPECT_EQ(params.snapshotFile, c.snapFile);
+  EXPECT_EQ(params.installFolder, c.toPath);
+  EXPECT_EQ(params.clientExe, c.exe);
+  EXPECT_EQ(params.downloadUrl, c.downUrl);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,20 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParamsTest, RequiredAreLanSnapFileAndToPath) {
   const std::vector<std::u16string> all = {u"-Lan:EN", u"-SnapFile:s", u"-ToPath:t"};
-  EXPECT_TRUE(TParams(all).HasRequired());
+  EXPECT_TRUE(UpgradeParams(all).HasRequired());
   for (std::size_t drop = 0; drop < all.size(); ++drop) {
     auto some = all;
     some.erase(some.begin() + static_cast<std::ptrdiff_t>(drop));
-    EXPECT_FALSE(TParams(some).HasRequired()) << "without argument " << drop;
+    EXPECT_FALSE(UpgradeParams(some).HasRequired()) << "without argument " << drop;
   }
 }
 
 TEST(ParamsTest, OnlyGbInAnyCaseIsChinese) {
   for (const auto* lan : {u"GB", u"gb", u"Gb"}) {
-    EXPECT_TRUE(TParams(std::vector<std::u16string>{std::u16string(u"-Lan:") + lan}).IsChinese());
+    EXPECT_TRUE(
+        UpgradeParams(std::vector<std::u16string>{std::u16string(u"-Lan:") + lan}).IsChinese());
   }
   for (const auto* lan : {u"EN", u"CN", u"GBK", u""}) {
-    EXPECT_FALSE(TParams(std::vector<std::u16string>{std::u16string(u"-Lan:") + lan}).IsChinese());
+    EXPECT_FALSE(
+        UpgradeParams(std::vector<std::u16string>{std::u16string(u"-Lan:") + lan}).IsChinese());
   }
 }
 
@@ -93,9 +95,9 @@ TEST(ParamsTest, ProgramPathIsNeverExamined) {
   const char* argv[] = {"-Lan:GB", "-Exe:Morvel", "-ToPath:/opt/\xe5\x8d\x87"};
   const auto args = ArgsFromArgv(3, argv);
   ASSERT_EQ(args.size(), 2u);
-  const TParams params(args);
-  EXPECT_EQ(params.Lan, u"");
-  EXPECT_EQ(params.ToPath, u"/opt/升");
+  const UpgradeParams params(args);
+  EXPECT_EQ(params.language, u"");
+  EXPECT_EQ(params.installFolder, u"/opt/升");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "access_watch.h"
 #include "fault_file_ops.h"
 #include "temp_tree.h"
 
@@ -14,22 +15,21 @@ namespace lira {
 namespace {
 
 using ::testing::_;
+using ::testing::IsEmpty;
 using ::testing::Return;
 
 class RecordingProgress : public IReplaceProgress {
  public:
   void SetProgress(int percent) override { positions.push_back(percent); }
-  void ProcessMessages() override { ++pumps; }
   std::vector<int> positions;
-  int pumps = 0;
 };
 
 class ReplaceFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tree.Write("inst/app.bin", "old app");
-    params.ToPath = tree.U("inst");
-    params.SnapFile = tree.U("upd/snap.txt");
+    params.installFolder = tree.U("inst");
+    params.snapshotFile = tree.U("upd/snap.txt");
   }
 
   // Writes the snapshot (root line first) and the listed source files.
@@ -42,7 +42,7 @@ class ReplaceFilesTest : public ::testing::Test {
   test::TempTree tree;
   test::NiceFileOps files;
   RecordingProgress progress;
-  TParams params;
+  UpgradeParams params;
 };
 
 TEST_F(ReplaceFilesTest, ReplacesAllAndRemovesTheUpdateFolder) {
@@ -55,29 +55,15 @@ TEST_F(ReplaceFilesTest, ReplacesAllAndRemovesTheUpdateFolder) {
   EXPECT_EQ(tree.Read("inst/new/dir/c"), "new new/dir/c");
   EXPECT_FALSE(tree.Exists("upd"));
   EXPECT_EQ(progress.positions, (std::vector<int>{0, 25, 50, 75}));
-  EXPECT_EQ(progress.pumps, 4);
 }
 
 TEST_F(ReplaceFilesTest, TargetMissingChangesNothing) {
   Update("R\\\napp.bin|0|0|0\n", {"app.bin"});
-  params.ToPath = tree.U("nowhere");
+  params.installFolder = tree.U("nowhere");
   EXPECT_FALSE(Run());
-  params.ToPath.clear();
+  params.installFolder.clear();
   EXPECT_FALSE(Run());
   EXPECT_TRUE(tree.Exists("upd/snap.txt"));
-}
-
-TEST_F(ReplaceFilesTest, NoEntriesIsSuccess) {
-  Update("R\\\nbroken line\n", {});
-  EXPECT_TRUE(Run());
-  EXPECT_TRUE(progress.positions.empty());
-  EXPECT_FALSE(tree.Exists("upd"));
-}
-
-TEST_F(ReplaceFilesTest, NoSnapshotFileIsSuccess) {
-  tree.Write("upd/other", "x");
-  EXPECT_TRUE(Run());
-  EXPECT_FALSE(tree.Exists("upd"));
 }
 
 TEST_F(ReplaceFilesTest, MissingFileStopsTheRunAndKeepsWhatWasReplaced) {
@@ -140,13 +126,57 @@ TEST(SafeRelativePathTest, KeepsOrdinaryNames) {
   EXPECT_EQ(SafeRelativePath(u"a\\.."), std::nullopt);
 }
 
-TEST_F(ReplaceFilesTest, UnreadableSnapshotThrowsAfterRemovingTheUpdate) {
+// A snapshot that names no update: the folder it was to lie in may hold anything at all.
+struct NoUpdateCase {
+  const char* name;
+  friend void PrintTo(const NoUpdateCase& c, std::ostream* os) { *os << c.name; }
+  void (*plant)(const test::TempTree& tree);
+};
+
+class NoUpdateTest : public ReplaceFilesTest, public ::testing::WithParamInterface<NoUpdateCase> {};
+
+TEST_P(NoUpdateTest, FailsAndTouchesNothing) {
   tree.Write("upd/app.bin", "new");
-  ASSERT_EQ(mkfifo(tree.Path("upd/snap.txt").c_str(), 0600), 0);
-  EXPECT_THROW(Run(), std::runtime_error);
-  EXPECT_FALSE(tree.Exists("upd"));
+  tree.Write("upd/documents/letter.txt", "letter");
+  GetParam().plant(tree);
+  test::AccessWatch installation(tree.Path("inst"));
+  ASSERT_TRUE(installation.Armed());
+
+  EXPECT_FALSE(Run());
+
+  EXPECT_THAT(installation.Seen(), IsEmpty());
+  EXPECT_TRUE(progress.positions.empty());
   EXPECT_EQ(tree.Read("inst/app.bin"), "old app");
+  EXPECT_EQ(tree.Read("upd/app.bin"), "new");
+  EXPECT_EQ(tree.Read("upd/documents/letter.txt"), "letter");
 }
+
+void NoSnapshot(const test::TempTree&) {}
+void WriteSnapshot(const test::TempTree& tree, const std::string& text) {
+  tree.Write("upd/snap.txt", text);
+}
+void FolderInItsPlace(const test::TempTree& tree) {
+  std::filesystem::create_directory(tree.Path("upd/snap.txt"));
+}
+void FifoInItsPlace(const test::TempTree& tree) {
+  ASSERT_EQ(mkfifo(tree.Path("upd/snap.txt").c_str(), 0600), 0);
+}
+void LinkInItsPlace(const test::TempTree& tree) {
+  tree.Write("elsewhere/snap.txt", "R\\\napp.bin|0|0|0\n");
+  std::filesystem::create_symlink(tree.Path("elsewhere/snap.txt"), tree.Path("upd/snap.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snapshots, NoUpdateTest,
+    ::testing::Values(
+        NoUpdateCase{"Missing", &NoSnapshot}, NoUpdateCase{"Folder", &FolderInItsPlace},
+        NoUpdateCase{"Unreadable", &FifoInItsPlace}, NoUpdateCase{"Link", &LinkInItsPlace},
+        NoUpdateCase{"Empty", [](const auto& t) { WriteSnapshot(t, ""); }},
+        NoUpdateCase{"RootOnly", [](const auto& t) { WriteSnapshot(t, "R\\\n"); }},
+        NoUpdateCase{"EmptyRootLine", [](const auto& t) { WriteSnapshot(t, "\napp.bin|0|0|0\n"); }},
+        NoUpdateCase{"NoValidEntry",
+                     [](const auto& t) { WriteSnapshot(t, "R\\\nbroken line\n|x|0|0\n"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReplaceFilesTest, CopiedFilesAreFlushedBeforeTheUpdateGoes) {
   Update("R\\\napp.bin|0|0|0\n", {"app.bin"});
@@ -160,7 +190,7 @@ TEST_F(ReplaceFilesTest, UpdateFolderHoldingTheTargetStays) {
   // The snapshot lies in the folder that holds the installation.
   tree.Write("snap.txt", "R\\\napp.bin|0|0|0\n");
   tree.Write("app.bin", "new");
-  params.SnapFile = tree.U("snap.txt");
+  params.snapshotFile = tree.U("snap.txt");
   EXPECT_TRUE(Run());
   EXPECT_EQ(tree.Read("inst/app.bin"), "new");
   EXPECT_TRUE(tree.Exists("snap.txt"));
@@ -201,11 +231,11 @@ TEST_F(DeletionGuardTest, LinkToTheTargetIsSeenThrough) {
 }
 
 TEST(ClientProgramPathTest, JoinsWithOneSeparator) {
-  TParams params;
-  params.Exe = u"Morvel";
-  params.ToPath = u"/opt/zelq";
+  UpgradeParams params;
+  params.clientExe = u"Morvel";
+  params.installFolder = u"/opt/zelq";
   EXPECT_EQ(ClientProgramPath(params), u"/opt/zelq/Morvel");
-  params.ToPath = u"/opt/zelq/";
+  params.installFolder = u"/opt/zelq/";
   EXPECT_EQ(ClientProgramPath(params), u"/opt/zelq/Morvel");
 }
 

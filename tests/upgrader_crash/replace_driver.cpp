@@ -14,14 +14,13 @@ namespace {
 class PipeProgress : public lira::IReplaceProgress {
  public:
   void SetProgress(int) override { (void)!write(STDOUT_FILENO, "+", 1); }
-  void ProcessMessages() override {}
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto args = lira::ArgsFromArgv(argc, argv);
-  const lira::TParams params(args);
+  const lira::UpgradeParams params(args);
   lira::PosixFileOps files;
   PipeProgress progress;
   try {

@@ -3,16 +3,16 @@
 #include <gtk/gtk.h>
 
 #include "platform/debugger.h"
-#include "uper_form.h"
+#include "upgrade_window.h"
 #include "upgrader/params.h"
 
 int main(int argc, char** argv) {
-  const lira::TParams params(lira::ArgsFromArgv(argc, argv));
+  const lira::UpgradeParams params(lira::ArgsFromArgv(argc, argv));
   if (!params.HasRequired() && !lira::IsTracedByDebugger()) return 0;
   if (!gtk_init_check(&argc, &argv)) return 0;
   try {
-    lira::TUperForm form(params);
-    form.Run();
+    lira::UpgradeWindow window(params);
+    window.Run();
   } catch (...) {
   }
   return 0;

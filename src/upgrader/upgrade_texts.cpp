@@ -1,16 +1,16 @@
-#include "upgrader/uper_texts.h"
+#include "upgrader/upgrade_texts.h"
 
 namespace lira {
 
-const UperTexts& UperTextsFor(bool chinese) {
-  static constexpr UperTexts kEnglish{
+const UpgradeTexts& UpgradeTextsFor(bool chinese) {
+  static constexpr UpgradeTexts kEnglish{
       u"Upgrade Zelq Pro",
       u"Waiting to interrupt Morvel.exe",
       u"Upgrade Error. Failed to replace files. ",
       u"Click the link below to download the installation package.",
       u"Download",
   };
-  static constexpr UperTexts kChinese{
+  static constexpr UpgradeTexts kChinese{
       u"升级 Zelq Pro",
       u"正在等待进程 Morvel.exe 退出...",
       u"自动升级失败，无法替换文件。",

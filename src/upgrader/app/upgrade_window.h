@@ -1,9 +1,11 @@
-// The upgrade window over GTK: three stacked views, the two timers, the download link.
+// The upgrade window over GTK: three stacked views, the two timers, the download link. The files
+// are replaced on a worker thread, so the window paints and answers throughout.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <string>
+#include <thread>
 
 #include "upgrader/file_ops.h"
 #include "upgrader/params.h"
@@ -13,31 +15,28 @@
 
 namespace lira {
 
-class TUperForm : public IUperView {
+class UpgradeWindow : public IUpgradeView {
  public:
-  explicit TUperForm(const TParams& params);
-  TUperForm(const TUperForm&) = delete;
-  TUperForm& operator=(const TUperForm&) = delete;
-  ~TUperForm() override;
+  explicit UpgradeWindow(const UpgradeParams& params);
+  UpgradeWindow(const UpgradeWindow&) = delete;
+  UpgradeWindow& operator=(const UpgradeWindow&) = delete;
+  ~UpgradeWindow() override;
 
   // Shows the window centred and runs until it closes.
   void Run();
 
-  void ShowPanel(UperStep step) override;
+  void ShowView(UpgradeStep step) override;
   void SetProgress(int percent) override;
-  void ProcessMessages() override;
   void SetDownloadAddress(const std::u16string& address) override;
   void ShowErrorBox(const std::u16string& message) override;
   void CloseWindow() override;
 
  private:
-  void FormCreate(bool chinese);
+  void ApplyLanguage(bool chinese);
   void StartWaitingTimer(unsigned intervalMs);
-  void QueueRepaint();
-  static void OnRealize(GtkWidget* window, gpointer self);
-  static void OnAfterPaint(GdkFrameClock*, gpointer self);
   static gboolean OnWaitingTick(gpointer self);
-  static gboolean OnDoUpdate(gpointer self);
+  static gboolean OnStartUpdate(gpointer self);
+  void OnReplaced(const ReplaceOutcome& outcome);
   static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnLinkClick(GtkWidget*, GdkEventButton*, gpointer self);
   static void OnLinkRealize(GtkWidget* widget, gpointer);
@@ -48,18 +47,18 @@ class TUperForm : public IUperView {
   UpgradeSession session_;
 
   GtkWidget* window_ = nullptr;
-  GtkWidget* pnlCloseApp_ = nullptr;
-  GtkWidget* pnlReplace_ = nullptr;
-  GtkWidget* pnlDownURL_ = nullptr;
-  GtkWidget* lblCloseApp_ = nullptr;
-  GtkWidget* pb1_ = nullptr;
-  GtkWidget* lblErr1_ = nullptr;
-  GtkWidget* lblErr2_ = nullptr;
-  GtkWidget* lblDownLoad_ = nullptr;
+  GtkWidget* waitingView_ = nullptr;
+  GtkWidget* replacingView_ = nullptr;
+  GtkWidget* failureView_ = nullptr;
+  GtkWidget* waitingLabel_ = nullptr;
+  GtkWidget* progressBar_ = nullptr;
+  GtkWidget* failureLabel_ = nullptr;
+  GtkWidget* hintLabel_ = nullptr;
+  GtkWidget* downloadLabel_ = nullptr;
   GtkWidget* linkBox_ = nullptr;
   std::string downloadAddress_;
   int progress_ = 0;
-  bool repaintPending_ = false;
+  std::thread worker_;
   bool replacing_ = false;
   bool closeRequested_ = false;
 };
