@@ -52,7 +52,9 @@ bool LatestContentFixture::Start(std::optional<MailSize> atFirstReport) {
   parent_ = parents_[current_];
   const std::uint32_t startColour = MailColour(serial_++);
   asked_ = {startColour};
-  expected_ = {startColour, highlight_.empty() ? u"" : highlight_};
+  // A new process knows no search text.
+  highlight_.clear();
+  expected_ = {startColour, u""};
   firstMail_ = atFirstReport;
   const bool started = StartWithMessage(ShowHtml(ColourMail(startColour, MailSize::Tiny)));
   Sent(started);
