@@ -1,5 +1,7 @@
 // The two ways a client lost the mail it asked for last, each on its own so that a failure says
 // which: a burst of mails, and a mail sent the moment the first report arrived.
+#include <ostream>
+
 #include "e2e/lirabox/latest_content_fixture.h"
 
 namespace lira::test {
@@ -10,6 +12,8 @@ struct BurstCase {
   std::size_t mails;
   MailSize size;
 };
+
+void PrintTo(const BurstCase& burst, std::ostream* out) { *out << burst.name; }
 
 class LatestMailBurst : public LatestContentFixture,
                         public ::testing::WithParamInterface<BurstCase> {};
