@@ -19,9 +19,10 @@ constexpr std::array kAnySteps = {
     StressStep::ShowMail,      StressStep::ShowMail,     StressStep::NavigateFile,
     StressStep::NavigateBlank, StressStep::Back,         StressStep::Zoom,
     StressStep::Highlight,     StressStep::AskSelection, StressStep::MoveParent};
-// Requests that leave the shown content as it is.
-constexpr std::array kTailSteps = {StressStep::Zoom, StressStep::Highlight,
-                                   StressStep::AskSelection, StressStep::MoveParent};
+// Requests that leave the shown content as it is. A highlight is not among them: it belongs to
+// the next content, and one sent while the last is still loading could be taken for either.
+constexpr std::array kTailSteps = {StressStep::Zoom, StressStep::AskSelection,
+                                   StressStep::MoveParent};
 
 }  // namespace
 

@@ -59,7 +59,9 @@ TEST_F(LiraboxStress, EveryRoundEndsOnTheContentAskedForLast) {
     }
     const auto steps = plan.Round(round % 2 == 1);
     for (const PlannedStep& step : steps) Perform(step);
-    check("round " + std::to_string(round) + ": " + Describe(steps));
+    const std::string what = "round " + std::to_string(round) + ": " + Describe(steps);
+    std::cout << "stress: " << what << std::endl;
+    check(what);
   }
   ASSERT_LT(failed, kMaxFailedRounds) << "stopped after " << failed << " failed checks";
   CloseAndExpectExit();
