@@ -47,6 +47,15 @@ void LatestContentFixture::SetUp() {
   client_.OnRelease = [this](std::uint32_t, bool wasOpen) { blocksReleased_ += wasOpen ? 1 : 0; };
 }
 
+void LatestContentFixture::TearDown() {
+  // Also after a failure closed rather than killed: on a clean exit lirabox removes the names of
+  // the report blocks nobody read.
+  if (client_.PreviewWindow() != 0 && !client_.Process().WaitForExit(0ms) && client_.Close()) {
+    ExitCode(kExitTimeout);
+  }
+  PreviewFixture::TearDown();
+}
+
 bool LatestContentFixture::Start(std::optional<MailSize> atFirstReport) {
   reports_.clear();
   parent_ = parents_[current_];

@@ -18,6 +18,7 @@ namespace lira::test {
 class LatestContentFixture : public PreviewFixture {
  protected:
   void SetUp() override;
+  void TearDown() override;
 
   // Starts lirabox with a start mail and, when `atFirstReport` is given, sends a mail of that
   // size the moment the first report arrives, as a client does that learns the preview's window
