@@ -18,10 +18,10 @@
 // clang-format on
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench_mail.h"
 #include "client/preview_client.h"
 #include "platform/x_connection.h"
 #include "textutil/encoding.h"
@@ -29,49 +29,19 @@
 namespace lira {
 namespace {
 
+using bench::MailHtml;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 400;
-constexpr int kMarker = 24;
 constexpr auto kTimeout = 120s;
-
-// A mail of about `bytes` bytes: paragraphs and a table of mixed text, the marker at its end.
-std::string MailHtml(std::size_t bytes, std::uint32_t marker) {
-  std::string html =
-      "<!DOCTYPE html><html><head><meta charset='utf-8'><style>td{border:1px solid #ccc}"
-      "</style></head><body style='margin:0;font-family:sans-serif'>";
-  int row = 0;
-  while (html.size() < bytes) {
-    html += "<p>Paragraph " + std::to_string(row) +
-            ": Grüße aus Köln, 来自北京的问候, Привет из Москвы. The quick brown fox jumps over "
-            "the lazy dog while the mail preview lays out this text.</p><table><tr><td>" +
-            std::to_string(row) + "</td><td>€ " + std::to_string(row * 7 % 1000) +
-            "</td><td><a href='https://www.example.org/" + std::to_string(row) +
-            "'>link</a></td></tr></table>";
-    ++row;
-  }
-  char colour[8];
-  std::snprintf(colour, sizeof colour, "#%06x", marker);
-  html += "<div style='position:fixed;left:0;top:0;width:" + std::to_string(kMarker) +
-          "px;height:" + std::to_string(kMarker) + "px;background:" + colour +
-          "'></div></body></html>";
-  return html;
-}
 
 // Alternating marker colours, one per load of a view, so that its previous picture never counts.
 std::uint32_t NextMarker(bool& odd) {
   odd = !odd;
   return odd ? 0xFF00FF : 0x00FFFF;
-}
-
-bool ShowsMarker(Display* display, Window window, std::uint32_t marker) {
-  XImage* image = XGetImage(display, window, kMarker / 2, kMarker / 2, 1, 1, AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
-  const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
-  XDestroyImage(image);
-  return pixel == marker;
 }
 
 // The bench plays the mail client (its own connection and windows) and hosts the bare view (on
@@ -87,10 +57,7 @@ class Stage {
   bool Start() {
     Display* display = client_display_.Get();
     if (display == nullptr) return false;
-    parent_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0,
-                                  0xFFFFFF);
-    XMapWindow(display, parent_);
-    XSync(display, False);
+    parent_ = bench::NewParent(display, kWidth, kHeight);
     TWebMailConfigItem config;
     config.ViewMode = TWebMailViewMode::vmPreview;
     config.ParentWindow = static_cast<std::uint32_t>(parent_);
@@ -146,7 +113,8 @@ class Stage {
   }
 
   double Elapsed(Clock::time_point start, Window window, std::uint32_t marker) {
-    if (!Pump([&] { return ShowsMarker(client_display_.Get(), window, marker); })) return -1;
+    if (!Pump([&] { return bench::ShowsMarker(client_display_.Get(), window, 0, 0, marker); }))
+      return -1;
     return std::chrono::duration<double>(Clock::now() - start).count();
   }
 

@@ -38,6 +38,8 @@ bool TPreviewProcess::Start(const std::string& exe, const std::vector<std::strin
   pid_t pid = -1;
   if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
   pid_ = pid;
+  // A client may start the preview again after the last one ended.
+  if (pidFd_ >= 0) close(pidFd_);
   pidFd_ = OpenPidFd(pid);
   exitCode_.reset();
   return true;

@@ -261,19 +261,9 @@ bool PreviewSoak::WaitForReleases() {
 // The blocks the preview must not read (wrong wParam, no header) are gone from it by now.
 void PreviewSoak::CheckSilentBlocks() { rawUnread_ += raw_.RemoveAll(); }
 
-// Other programs on the machine use blocks too: ours are those the preview holds open and those
-// whose header names one of our windows or the preview's.
 std::vector<std::string> PreviewSoak::OurBlocks() {
-  std::set<std::string> found;
-  if (!client_.Process().WaitForExit(0ms)) {
-    for (const std::string& name : BlocksHeldBy(client_.Process().Pid())) found.insert(name);
-  }
-  for (const std::string& name : BlockNames()) {
-    if (blocksBefore_.contains(name)) continue;
-    const auto notify = NotifyWindowOf(name);
-    if (notify && windows_.contains(*notify)) found.insert(name);
-  }
-  return {found.begin(), found.end()};
+  const bool running = !client_.Process().WaitForExit(0ms);
+  return SessionBlocks(running ? client_.Process().Pid() : 0, windows_, blocksBefore_);
 }
 
 void PreviewSoak::NoteWindows() {

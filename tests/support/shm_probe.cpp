@@ -71,6 +71,20 @@ std::optional<std::uint32_t> NotifyWindowOf(const std::string& name) {
   return HeaderWord(std::string(word, sizeof word), 0);
 }
 
+std::vector<std::string> SessionBlocks(pid_t preview, const std::set<std::uint32_t>& windows,
+                                       const std::set<std::string>& before) {
+  std::set<std::string> found;
+  if (preview > 0) {
+    for (std::string& name : BlocksHeldBy(preview)) found.insert(std::move(name));
+  }
+  for (std::string& name : BlockNames()) {
+    if (before.contains(name)) continue;
+    const auto notify = NotifyWindowOf(name);
+    if (notify && windows.contains(*notify)) found.insert(std::move(name));
+  }
+  return {found.begin(), found.end()};
+}
+
 std::uint32_t UniqueIdentifierBase() {
   static std::uint32_t calls = 0;
   return 0x20000000u + static_cast<std::uint32_t>(getpid() % 0x10000) * 0x1000u + 64u * calls++;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ std::vector<std::string> BlocksHeldBy(pid_t pid);
 // The window named in the header of the block `name` (its NotifyWindow), or nothing when the
 // block is gone or too short for a header.
 std::optional<std::uint32_t> NotifyWindowOf(const std::string& name);
+// The blocks of one client session: those process `preview` holds open (0: none is running) and
+// those created since `before` was taken whose header names one of `windows`. Other programs on
+// the machine use blocks too; these are the ones a session of ours may leave behind.
+std::vector<std::string> SessionBlocks(pid_t preview, const std::set<std::uint32_t>& windows,
+                                       const std::set<std::string>& before);
 // A base for identifiers that no other test process uses at the same time.
 std::uint32_t UniqueIdentifierBase();
 
