@@ -1,5 +1,7 @@
 // UTF-16 <-> UTF-8 by hand: fast, and the replacement rules are ours rather than a library's.
 #include <optional>
+#include <string>
+#include <type_traits>
 
 #include "textutil/encoding.h"
 
@@ -78,11 +80,25 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// Appends the run of ASCII units that starts at from[i], one unit each, and returns where the
+// run ends. Markup is mostly ASCII; this loop is one the compiler vectorises, unlike the
+// character-by-character path.
+template <typename To, typename From>
+std::size_t AppendAsciiRun(std::basic_string<To>& out, std::basic_string_view<From> from,
+                           std::size_t i) {
+  std::size_t end = i;
+  while (end < from.size() && static_cast<std::make_unsigned_t<From>>(from[end]) < 0x80) ++end;
+  const std::size_t start = out.size();
+  out.resize(start + (end - i));
+  for (std::size_t k = i; k < end; ++k) out[start + (k - i)] = static_cast<To>(from[k]);
+  return end;
+}
+
 // Decodes s; a malformed byte becomes U+FFFD, or fails the whole decoding when strict.
 bool Decode(std::string_view s, std::u16string& out, bool strict) {
   out.clear();
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
+  for (std::size_t i = AppendAsciiRun(out, s, 0); i < s.size(); i = AppendAsciiRun(out, s, i)) {
     const std::optional<Decoded> d = DecodeOne(s, i);
     if (!d && strict) {
       out.clear();
@@ -99,15 +115,16 @@ bool Decode(std::string_view s, std::u16string& out, bool strict) {
 std::string ToUtf8(std::u16string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  for (std::size_t i = AppendAsciiRun(out, s, 0); i < s.size(); i = AppendAsciiRun(out, s, i)) {
     const char16_t c = s[i];
     const bool high = c >= 0xD800 && c <= 0xDBFF;
     const bool low = c >= 0xDC00 && c <= 0xDFFF;
     if (high && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
       AppendUtf8(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (s[i + 1] - 0xDC00));
-      ++i;
+      i += 2;
     } else {
       AppendUtf8(out, high || low ? kReplacement : char32_t{c});
+      ++i;
     }
   }
   return out;
