@@ -56,6 +56,20 @@ std::size_t ReadUpTo(int fd, void* data, std::size_t size, off_t offset) {
   return total;
 }
 
+// The position of the first U+0000, or the length when there is none. Looks at four code units
+// at a time: the payload can be many MiB and this runs on the thread that owns the windows.
+std::size_t UnitsBeforeTerminator(std::u16string_view text) {
+  constexpr std::uint64_t kLowBits = 0x0001000100010001;
+  constexpr std::uint64_t kHighBits = 0x8000800080008000;
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    std::uint64_t units;
+    std::memcpy(&units, text.data() + i, sizeof units);
+    if (((units - kLowBits) & ~units & kHighBits) != 0) break;  // some unit is 0
+  }
+  return std::min(text.size(), text.find(u'\0', i));
+}
+
 struct SentBlock {
   int fd;
   std::string name;
@@ -246,8 +260,7 @@ TIPCReceiveMessage::TIPCReceiveMessage(std::int32_t id) : TIPCMessage(id) {
     return;
   }
   const std::size_t got = ReadUpTo(OpenedHandle, Text.data(), Text.size() * 2, kBlockHeaderSize);
-  Text.resize(got / 2);
-  Text.resize(std::min(Text.size(), Text.find(u'\0')));
+  Text.resize(UnitsBeforeTerminator(std::u16string_view(Text).substr(0, got / 2)));
 }
 
 TIPCReceiveMessage::~TIPCReceiveMessage() {

@@ -28,9 +28,10 @@ TMessageLoadResult LoadMessageDocument(std::u16string_view xml, TWebMailFormActi
                                        TWebMailConfigItem* config) {
   TMessageLoadResult result;
   if (!xml.empty() && xml.front() == u'\uFEFF') xml.remove_prefix(1);
-  const std::string utf8 = ToUtf8(xml);
+  // Parsed where it lies: a copy of a page of many MiB buys nothing. The buffer outlives `doc`.
+  std::string utf8 = ToUtf8(xml);
   pugi::xml_document doc;
-  if (!doc.load_buffer(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8)) {
+  if (!doc.load_buffer_inplace(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8)) {
     return result;
   }
   const pugi::xml_node root = DocumentElement(doc);

@@ -40,6 +40,7 @@ void TSuicideAnchorThread::Execute() {
   while (PauseUnlessStopped()) {
     misses = check_(Window()) ? 0 : misses + 1;
     if (misses > maxMisses_) TerminateOwnProcess();
+    ++checksSurvived_;
   }
 }
 

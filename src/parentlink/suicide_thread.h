@@ -33,6 +33,9 @@ class TSuicideAnchorThread {
   WindowHandle Window() const { return window_.load(std::memory_order_relaxed); }
   void SetWindow(WindowHandle window) { window_.store(window, std::memory_order_relaxed); }
   std::int32_t MaxMisses() const { return maxMisses_; }
+  // How many checks have been made that did not end the process, so that a caller can wait for
+  // the watch to have looked again rather than for a while.
+  std::uint64_t ChecksSurvived() const { return checksSurvived_.load(); }
 
   // A stop cuts the pause short and skips the check that would have followed it.
   void TerminateAndWait();
@@ -52,6 +55,7 @@ class TSuicideAnchorThread {
   bool PauseUnlessStopped();
 
   std::atomic<WindowHandle> window_;
+  std::atomic<std::uint64_t> checksSurvived_{0};
   const std::int32_t maxMisses_;
   const std::chrono::milliseconds cycle_;
   const Check check_;

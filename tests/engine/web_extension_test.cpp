@@ -40,7 +40,7 @@ struct Message {
 class WebEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!g_getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs $DISPLAY";
     EngineSettings settings = DefaultEngineSettings();
     settings.cacheDir = cache_.Path() + "/Ondrix6_CEF";
     settings.showError = [](const std::string& message) { ADD_FAILURE() << message; };

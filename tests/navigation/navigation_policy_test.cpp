@@ -135,6 +135,12 @@ const Case kCases[] = {
      u"lira-callback://lira-content.invalid/get?name=a.exe:1", Callback(u"get", u"name=a.exe:1")},
     {"OtherScheme", vmPreview, Frame::Main, u"ftp://example.com/x", Cancel()},
     {"JavaScriptAddress", vmPreview, Frame::Main, u"javascript:alert(1)", Cancel()},
+    // A web address only by its start: "www." or a web scheme further on makes none.
+    {"OtherSchemeWithWwwHost", vmPreview, Frame::Main, u"ftp://www.x.example/", Cancel()},
+    {"JavaScriptWithWww", vmPreview, Frame::Main, u"javascript:'www.'", Cancel()},
+    {"JavaScriptWithWebScheme", vmPreview, Frame::Main, u"javascript:open('https://x.example/')",
+     Cancel()},
+    {"FileUrlWithWwwFolder", vmPreview, Frame::Main, u"file:///www.x.example/page.html", Cancel()},
     {"AnchorInShownHtml", vmPreview, Frame::Main, u"about:blank#part", Cancel()},
     {"NoScheme", vmPreview, Frame::Main, u"relative/page.html", Cancel()},
 };

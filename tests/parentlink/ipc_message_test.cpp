@@ -198,6 +198,9 @@ TEST(IpcBlock, MalformedBlocksAreNeverReadPastTheirEnd) {
       {"odd size", BlockOf(0, 1, 5, u"abc"), u"ab"},
       {"no terminator", BlockOf(0, 1, 4, u"ab"), u"ab"},
       {"text ends at the first terminator", BlockOf(0, 1, 8, std::u16string(u"a\0bc", 4)), u"a"},
+      {"terminator after units with high and low bits set",
+       BlockOf(0, 1, 18, std::u16string(u"\uFFFF\u8000\u0001\u0100\u7FFFx\0z\0", 9)),
+       u"\uFFFF\u8000\u0001\u0100\u7FFFx"},
   };
   const auto id = static_cast<std::int32_t>(UniqueIdentifierBase());
   for (const Case& c : cases) {

@@ -1,7 +1,10 @@
 // The other process of the parent-link tests. Modes:
-//   receive                                   reads every announced block, prints "text <id>
-//   <units> <hash>" window-watch <window> <cycle> <maxMisses> watches a window; stdin: "retarget
-//   <w>", "linger <ms>", "stop" probe-watch <cycle> <timeout> <maxMisses> <answers>
+//   receive
+//       reads every announced block, prints "text <id> <units> <hash>"
+//   window-watch <window> <cycle> <maxMisses>
+//       watches a window; stdin: "retarget <w>", "checks <n>" (answers "alive" once the watch has
+//       made n more checks without ending the process), "stop"
+//   probe-watch <cycle> <timeout> <maxMisses> <answers>
 //       probes its own hidden window; answer k follows letter k: R right, W wrong, B block the loop
 //       for good. Once the letters are used up it answers right twice more, then stops the watch.
 // A watch that ends the process gives exit code 0; a stopped watch leaves with kStoppedExit.
@@ -13,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "parentlink/ipc_message.h"
 #include "parentlink/suicide_thread.h"
@@ -52,10 +56,11 @@ int WindowWatch(WindowHandle target, milliseconds cycle, int maxMisses) {
       std::cin >> next;
       watch.SetWindow(next);
       std::cout << "ok" << std::endl;
-    } else if (command == "linger") {
-      int ms = 0;
-      std::cin >> ms;
-      usleep(static_cast<useconds_t>(ms) * 1000);
+    } else if (command == "checks") {
+      std::uint64_t count = 0;
+      std::cin >> count;
+      const std::uint64_t target = watch.ChecksSurvived() + count;
+      while (watch.ChecksSurvived() < target) std::this_thread::sleep_for(milliseconds(1));
       std::cout << "alive" << std::endl;
     } else if (command == "stop") {
       watch.TerminateAndWait();

@@ -46,8 +46,8 @@ TEST_F(WindowWatch, FollowsAReplacedWindow) {
   peer->WriteLine("retarget " + std::to_string(second));
   ASSERT_EQ(peer->ReadLine(kAnswerTime), "ok");
   Destroy(first);
-  // Far more than the four cycles after which the old window would have ended it.
-  peer->WriteLine("linger 1500");
+  // Watching the old window, the fourth of these checks would have ended it.
+  peer->WriteLine("checks 5");
   EXPECT_EQ(peer->ReadLine(kAnswerTime), "alive");
   peer->WriteLine("stop");
   EXPECT_EQ(peer->ReadLine(kAnswerTime), "stopped");

@@ -62,6 +62,11 @@ TEST(CrashHandler, LogsTheCrashNotifiesTheClientAndDiesOfTheSignal) {
   for (int i = 0; i < 100 && received.empty(); ++i) {
     dispatcher.ProcessEvents(std::chrono::milliseconds(100));
   }
+  // The handler waits for the server to answer a request sent after each notice, so every notice
+  // the child sent was taken before it died; whatever the server queued for us by then arrives
+  // before the answer to our own request.
+  XSync(windows.Get(), False);
+  dispatcher.ProcessEvents(std::chrono::milliseconds(0));
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].Msg, CM_CRASH_NOTICE);
   EXPECT_EQ(received[0].WParam, 1u);

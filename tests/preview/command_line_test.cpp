@@ -56,6 +56,7 @@ const CommandLineCase kCommandLines[] = {
      u"",
      true},
     {"ParentWithoutIpcHandle", {"ParentWindow:123"}, 123, 0, -1, u"", false},
+    {"PlusSign", {"ParentWindow:+5", "IPCHandle:+6"}, 5, 6, -1, u"", true},
     {"ValueNotANumber", {"ParentWindow:12ab", "IPCHandle:456"}, 0, 456, -1, u"", false},
     {"EmptyValue", {"ParentWindow:", "IPCHandle:456"}, 0, 456, -1, u"", false},
     {"OnlyLow32BitsCount",

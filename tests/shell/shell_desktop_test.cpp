@@ -138,7 +138,7 @@ TEST_F(ShellDesktop, WithoutFileManagerTheFolderOpens) {
 }
 
 TEST_F(ShellDesktop, DocumentWithoutApplicationGetsTheOpenWithDialog) {
-  if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs $DISPLAY";
   const std::string doc = files_.Write("data.lira-unknown", std::string("\x01\x02\x03\x04", 4));
   ASSERT_TRUE(ShellOpenFile(FromUtf8(doc)));
   GtkWidget* chooser = nullptr;
