@@ -24,6 +24,9 @@ bool IsUTF8String(std::u16string_view s);  // over the string's ANSI bytes
 
 std::u16string LoadTextFile(const std::u16string& fileName, TextEncoding encoding);
 bool SaveTextFile(const std::u16string& fileName, std::u16string_view text, TextEncoding encoding);
+// What SaveTextFile writes, into fd (a regular file open for writing) from its position on, and
+// cuts the file there. fd stays open.
+bool WriteTextFile(int fd, std::u16string_view text, TextEncoding encoding);
 std::u16string DecodeBase64Text(std::u16string_view text, std::u16string_view encodingName);
 
 // Works on ANSI bytes, one per char; throws EURLDecodeError.
