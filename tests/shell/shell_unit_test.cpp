@@ -178,7 +178,7 @@ TEST(OpenInBrowser, StartsNothingForOtherSchemes) {
   for (const std::u16string address :
        {u"ssh://attacker.example/", u"openfile:/etc/passwd", u"data:text/html,x",
         u"file:///etc/passwd", u"javascript:alert(1)", u"-x https://x.example/", u""}) {
-    for (const std::u16string configured : {FromUtf8(program), std::u16string()}) {
+    for (const std::u16string& configured : {FromUtf8(program), std::u16string()}) {
       RecordingLauncher launcher;
       EXPECT_FALSE(OpenInBrowser(address, configured, launcher)) << ToUtf8(address);
       EXPECT_TRUE(launcher.launched.empty()) << ToUtf8(address);
