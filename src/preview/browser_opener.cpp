@@ -4,6 +4,7 @@
 
 #include "platform/local_file.h"
 #include "platform/url_handler.h"
+#include "preview/web_address.h"
 #include "textutil/encoding.h"
 #include "textutil/str_helpers.h"
 
@@ -11,6 +12,7 @@ namespace lira {
 
 bool OpenInBrowser(std::u16string_view address, std::u16string_view httpBrowserExtName,
                    ProcessLauncher& launcher) {
+  if (!IsWebAddress(address)) return false;
   if (FileExists(httpBrowserExtName)) {
     // The program that was found, not one of the same name in PATH.
     std::error_code error;

@@ -1,15 +1,12 @@
 // Loading content: the first request after start, addresses and files, HTML strings, the
 // temporary file for a refresh, the highlight after each load and the configured page script.
-#include <fcntl.h>
 #include <glib.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "preview/page_script.h"
 #include "preview/preview_form.h"
 #include "textutil/encoding.h"
-#include "textutil/text_files.h"
 
 namespace lira {
 namespace {
@@ -23,14 +20,6 @@ std::u16string FileUri(const std::u16string& path) {
   std::u16string result = uri ? FromUtf8(uri) : std::u16string();
   g_free(uri);
   return result;
-}
-
-// The temporary copy of a mail may hold private mail: only the user may read it.
-bool CreatePrivateFile(const std::u16string& name) {
-  const int fd = open(ToUtf8(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
 }
 
 bool IsFolder(const std::u16string& path) {
@@ -81,15 +70,9 @@ void PreviewForm::LoadBlank() { loader_.Request({ContentRequest::Kind::Address, 
 
 void PreviewForm::SaveHtmlToTempFile() {
   if (shownContent_.Html().empty() || !IsFolder(config_.TempDirectory)) return;
-  try {
-    const std::u16string name = UniqueFileName(config_.TempDirectory, u".html");
-    if (!CreatePrivateFile(name)) return;
-    if (SaveTextFile(name, shownContent_.Html(), TextEncoding::Unspecified)) {
-      shownContent_.SetUrl(name);
-    }
-  } catch (const std::exception&) {
-    // No file: the refresh then loads an empty address.
-  }
+  // Without a file the refresh loads an empty address.
+  const std::u16string name = tempFiles_.Write(config_.TempDirectory, shownContent_.Html());
+  if (!name.empty()) shownContent_.SetUrl(name);
 }
 
 void PreviewForm::OnLoadEnded(bool ours) {

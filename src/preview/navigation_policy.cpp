@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "platform/blocked_extensions.h"
 #include "preview/address_parts.h"
+#include "preview/web_address.h"
 #include "textutil/str_helpers.h"
 #include "textutil/text_files.h"
 
@@ -22,9 +24,12 @@ bool IsShownContent(const NavigationRequest& request, std::u16string_view lastCo
   }
 }
 
-bool IsWebAddress(std::u16string_view address) {
-  return PosText(address, u"http://") == 1 || PosText(address, u"www.") == 1 ||
-         PosText(address, u"https://") == 1;
+// A callback makes the client act for the user. In preview mode the mail is hostile: only the
+// user's click, or a load the client itself asked for, reports one; its frames, refreshes and
+// redirects do not. Elsewhere the page is the client's own web-mail site, whose script reports
+// through callbacks too.
+bool MayCallBack(const NavigationRequest& request, TWebMailViewMode mode) {
+  return mode != TWebMailViewMode::vmPreview || request.mainFrame || request.ownLoad;
 }
 
 // A main-frame link that leaves the shown content in preview mode. Sets the effect; true when
@@ -69,9 +74,9 @@ NavigationOutcome DecideBeforeBrowse(const NavigationRequest& request,
     outcome.cancel = true;
     if (request.mainFrame && DecideLeavingLink(request.address, context, outcome)) return outcome;
   }
-  if (IsContentHostAddress(request.address)) {
+  if (std::optional<PageCallback> callback = ParsePageCallback(request.address)) {
     outcome.cancel = true;
-    outcome.callback = ParsePageCallback(request.address);
+    if (MayCallBack(request, context.viewMode)) outcome.callback = std::move(callback);
   }
   return outcome;
 }
@@ -79,7 +84,7 @@ NavigationOutcome DecideBeforeBrowse(const NavigationRequest& request,
 NavigationOutcome DecidePopup(std::u16string_view target, bool mainFrame) {
   NavigationOutcome outcome;
   outcome.cancel = true;
-  if (mainFrame) {
+  if (mainFrame && IsWebAddress(target)) {
     outcome.effect = LinkEffect::OpenInBrowser;
     outcome.target = target;
   }

@@ -52,7 +52,7 @@ NavigationOutcome DecideBeforeBrowse(const NavigationRequest& request,
                                      const NavigationContext& context);
 
 // New windows (popups, links to open in a new tab) are always refused; a user's link from the
-// main frame (CountsAsMainFrame of the new-window action) opens in the browser.
+// main frame (CountsAsMainFrame of the new-window action) to a web address opens in the browser.
 NavigationOutcome DecidePopup(std::u16string_view target, bool mainFrame);
 
 void PerformOutcome(const NavigationOutcome& outcome, NavigationActions& actions);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,11 @@ struct PageCallback {
   bool operator==(const PageCallback&) const = default;
 };
 
-// Whether the address contains the content-host marker.
-bool IsContentHostAddress(std::u16string_view address);
-
-// What follows the first content-host marker, split at the first "?" into the action and the
-// parameters (at most kCallbackParamsMaxLength code units). Nothing is decoded.
-PageCallback ParsePageCallback(std::u16string_view address);
+// The callback of an address whose host is the content host: "<scheme>://<content host>/"
+// followed by the action and, after the first "?", the parameters (at most
+// kCallbackParamsMaxLength code units). Nothing is decoded. Nothing when the host is another one,
+// even if the address mentions the content host elsewhere (in its path or query), or when the
+// authority holds more than the host (user, port): the client never builds such addresses.
+std::optional<PageCallback> ParsePageCallback(std::u16string_view address);
 
 }  // namespace lira

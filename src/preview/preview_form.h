@@ -20,6 +20,7 @@
 #include "preview/navigation_guard.h"
 #include "preview/page_commands.h"
 #include "preview/preview_window_system.h"
+#include "preview/private_temp_files.h"
 #include "preview/selection_answer.h"
 #include "preview/selection_request.h"
 #include "preview/translation.h"
@@ -144,6 +145,7 @@ class PreviewForm : public IBrowserEvents,
   std::optional<int> zoomLevel_;  // asked for before the browser existed
   bool finding_ = false;          // the shown page has our highlight on it
   ContentLoader loader_;
+  PrivateTempFiles tempFiles_;  // before the browser: it may be showing one when it goes
   std::unique_ptr<IBrowserEngine> browser_;
   bool closing_ = false;
   Translator translator_{*this, *this};

@@ -153,15 +153,20 @@ std::u16string LoadTextFile(const std::u16string& fileName, TextEncoding encodin
   return JoinLines(lines);
 }
 
-bool SaveTextFile(const std::u16string& fileName, std::u16string_view text, TextEncoding encoding) {
+bool WriteTextFile(int fd, std::u16string_view text, TextEncoding encoding) {
   if (encoding == TextEncoding::Unspecified) encoding = TextEncoding::UTF8;
   std::string bytes(Preamble(encoding));
   bytes += EncodeText(text, encoding);
+  const off_t start = ::lseek(fd, 0, SEEK_CUR);
+  return start >= 0 && WriteAll(fd, bytes) &&
+         ::ftruncate(fd, start + static_cast<off_t>(bytes.size())) == 0;
+}
+
+bool SaveTextFile(const std::u16string& fileName, std::u16string_view text, TextEncoding encoding) {
   // New files are private: they hold mail content.
   FileDescriptor fd(::open(ToUtf8(fileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (fd.get() < 0 || !IsRegularFile(fd.get())) return false;
-  if (!WriteAll(fd.get(), bytes)) return false;
-  if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) return false;
+  if (!WriteTextFile(fd.get(), text, encoding)) return false;
   return fd.Close();
 }
 

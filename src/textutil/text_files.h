@@ -31,6 +31,9 @@ TextEncoding DetectTextFileEncoding(std::string_view head);
 // The file as a list of lines (CR LF, LF or CR end a line) joined with CR LF.
 std::u16string LoadTextFile(const std::u16string& fileName, TextEncoding encoding);
 bool SaveTextFile(const std::u16string& fileName, std::u16string_view text, TextEncoding encoding);
+// What SaveTextFile writes, into fd (a regular file open for writing) from its position on, and
+// cuts the file there. fd stays open.
+bool WriteTextFile(int fd, std::u16string_view text, TextEncoding encoding);
 std::u16string DecodeBase64Text(std::u16string_view text, std::u16string_view encodingName);
 
 // Works on ANSI bytes, one per char; throws EURLDecodeError.

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,11 +44,14 @@ struct Message {
 // A browser on a started engine, with page scripts off as in the preview, in a shown window.
 class WebEngineTest : public ::testing::Test {
  protected:
+  virtual void Adjust(EngineSettings&) {}
+
   void SetUp() override {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs $DISPLAY";
     EngineSettings settings = DefaultEngineSettings();
     settings.cacheDir = cache_.Path() + "/Ondrix6_CEF";
     settings.showError = [](const std::string& message) { ADD_FAILURE() << message; };
+    Adjust(settings);
     app_ = std::make_unique<EngineApp>(settings);
     ASSERT_TRUE(app_->StartMainProcess(std::vector<const char*>{"lirabox"}));
     engine_ =
@@ -233,6 +241,99 @@ TEST_F(WebEngineTest, FindIgnoresCaseAndStoppingClearsTheSelection) {
 TEST_F(WebEngineTest, PagesAskForChinese) {
   Show(kPage);
   EXPECT_EQ(Evaluate("navigator.language"), "zh-CN");
+}
+
+std::string MountNamespace(pid_t pid) {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/ns/mnt", error).string();
+}
+
+// The fields of /proc/<pid>/stat after the command's closing parenthesis: state, then parent.
+pid_t ParentOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(in), {}};
+  const auto end = stat.rfind(')');
+  if (end == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(end + 1));
+  std::string state;
+  pid_t parent = 0;
+  fields >> state >> parent;
+  return parent;
+}
+
+bool Descends(pid_t pid, pid_t ancestor) {
+  for (pid_t at = ParentOf(pid); at > 1; at = ParentOf(at)) {
+    if (at == ancestor) return true;
+  }
+  return false;
+}
+
+// This test's web processes, by the name WebKitGTK gives them (cut to 15 characters).
+std::vector<pid_t> OurWebProcesses() {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string command;
+    std::getline(comm, command);
+    const pid_t pid = std::stoi(name);
+    if (command.starts_with("WebKitWebProces") && Descends(pid, getpid())) found.push_back(pid);
+  }
+  return found;
+}
+
+// The web process that parses the mail runs in the sandbox, in a mount namespace of its own,
+// and the extension still loads in it and answers.
+TEST_F(WebEngineTest, TheWebProcessRunsSandboxedInItsOwnMountNamespace) {
+  const std::string problem = WebProcessSandboxProblem(kBubblewrapPath, kDbusProxyPath);
+  ASSERT_EQ(app_->Sandboxed(), problem.empty());
+  if (!problem.empty()) GTEST_SKIP() << "no sandbox on this machine: " << problem;
+  Show(kPage);
+  ASSERT_EQ(Evaluate(kSelectInMainFrame), "Hello world");
+  EXPECT_EQ(Ask(kMsgVisitDom, {2}).args, (UserMessageArgs{2, u"Hello world"}));
+  const std::vector<pid_t> processes = OurWebProcesses();
+  ASSERT_FALSE(processes.empty());
+  const std::string ours = MountNamespace(getpid());
+  ASSERT_FALSE(ours.empty());
+  for (const pid_t pid : processes) {
+    const std::string theirs = MountNamespace(pid);
+    ASSERT_FALSE(theirs.empty()) << pid;
+    EXPECT_NE(theirs, ours) << pid;
+  }
+}
+
+// Where bubblewrap cannot start, the preview says so once and works as before, unsandboxed.
+class UnsandboxedEngineTest : public WebEngineTest {
+ protected:
+  void SetUp() override {
+    testing::internal::CaptureStderr();
+    WebEngineTest::SetUp();
+  }
+  void Adjust(EngineSettings& settings) override {
+    settings.bubblewrap =
+        failing_.Write("bwrap", "#!/bin/sh\necho no user namespaces >&2\nexit 1\n");
+    std::filesystem::permissions(settings.bubblewrap, std::filesystem::perms::owner_all);
+  }
+
+  test::TempFolder failing_;
+};
+
+TEST_F(UnsandboxedEngineTest, SaysSoOnceAndRunsAsBefore) {
+  Show(kPage);
+  Show(kPage);
+  EXPECT_EQ(Ask(kMsgVisitDom, {3}).args, (UserMessageArgs{3}));
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(app_->Sandboxed());
+  const std::string notice = "without a sandbox";
+  const auto first = errors.find(notice);
+  ASSERT_NE(first, std::string::npos) << errors;
+  EXPECT_EQ(errors.find(notice, first + 1), std::string::npos) << errors;
+  EXPECT_NE(errors.find("no user namespaces"), std::string::npos) << errors;
+  const std::vector<pid_t> processes = OurWebProcesses();
+  EXPECT_TRUE(std::any_of(processes.begin(), processes.end(), [](pid_t pid) {
+    return MountNamespace(pid) == MountNamespace(getpid());
+  }));
 }
 
 }  // namespace

@@ -81,8 +81,30 @@ const Case kCases[] = {
     {"SubFrameWebAddress", vmPreview, Frame::Sub, u"https://tracker.example/pixel", Cancel()},
     {"SubFrameMailTo", vmPreview, Frame::Sub, u"mailto:a@b.example", Cancel()},
     {"SubFrameOpenFile", vmPreview, Frame::Sub, u"openfile:/mail/doc.pdf", Cancel()},
+    // Preview: a callback makes the client act for the user, so only the user's click or the
+    // client's own load reports one. Frames, refreshes and redirects (all Frame::Sub) load
+    // nothing and report nothing, nor do addresses that only mention the content host.
     {"SubFrameContentHost", vmPreview, Frame::Sub, u"lira-callback://lira-content.invalid/f?a",
-     Callback(u"f", u"a")},
+     Cancel()},
+    {"SubFrameContentHostWebScheme", vmPreview, Frame::Sub,
+     u"http://lira-content.invalid/iframeAction?id=1", Cancel()},
+    {"SubFrameQueryMentionsContentHost", vmPreview, Frame::Sub,
+     u"http://tracker.example/p?u=//lira-content.invalid/act?x", Cancel()},
+    {"LinkQueryMentionsContentHost", vmPreview, Frame::Main,
+     u"https://other.example/r?to=//lira-content.invalid/go?z",
+     Effect(LinkEffect::OpenInBrowser, u"https://other.example/r?to=//lira-content.invalid/go?z")},
+    {"LinkOtherSchemeMentionsContentHost", vmPreview, Frame::Main,
+     u"ftp://other.example/r?to=//lira-content.invalid/go?z", Cancel()},
+    {"LinkPathMentionsContentHost", vmPreview, Frame::Main,
+     u"lira-callback://evil.example//lira-content.invalid/go", Cancel()},
+    {"LinkUserBeforeContentHost", vmPreview, Frame::Main,
+     u"lira-callback://evil.example@lira-content.invalid/go", Cancel()},
+    {"LinkContentHostWithPort", vmPreview, Frame::Main,
+     u"lira-callback://lira-content.invalid:80/go", Cancel()},
+    {"LinkContentHostInOtherCase", vmPreview, Frame::Main,
+     u"lira-callback://LIRA-Content.Invalid/go?z", Callback(u"go", u"z")},
+    {"WebMailQueryMentionsContentHostLoads", vmWebMail, Frame::Sub,
+     u"https://tracker.example/p?u=//lira-content.invalid/act", Allow()},
     // Preview, main frame: file links.
     {"ExplorerPath", vmPreview, Frame::Main, u"explorer:/mail/doc.pdf",
      Effect(LinkEffect::ShowInFileManager, u"/mail/doc.pdf")},
@@ -203,6 +225,22 @@ TEST(Popup, AlwaysCancelledAndOnlyMainFrameLinksOpen) {
   EXPECT_EQ(DecidePopup(u"https://x.example/", true),
             Effect(LinkEffect::OpenInBrowser, u"https://x.example/"));
   EXPECT_EQ(DecidePopup(u"https://x.example/", false), Cancel());
+}
+
+// The same web-address rule as for links in place: anything else opens nothing.
+TEST(Popup, OnlyWebAddressesGoToTheBrowser) {
+  for (const std::u16string target :
+       {u"http://x.example/", u"HTTPS://x.example/", u"www.x.example", u"WWW.x.example/a"}) {
+    EXPECT_EQ(DecidePopup(target, true), Effect(LinkEffect::OpenInBrowser, target))
+        << ToUtf8(target);
+  }
+  for (const std::u16string target :
+       {u"ssh://attacker.example/", u"openfile:/mail/doc.pdf", u"explorer:/mail/doc.pdf",
+        u"data:text/html,<script>x</script>", u"file:///etc/passwd", u"javascript:alert(1)",
+        u"mailto:a@b.example", u"lira-callback://lira-content.invalid/x", u"ftp://x.example/",
+        u" https://x.example/", u"httpx://x.example/", u""}) {
+    EXPECT_EQ(DecidePopup(target, true), Cancel()) << ToUtf8(target);
+  }
 }
 
 }  // namespace

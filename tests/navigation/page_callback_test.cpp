@@ -25,9 +25,9 @@ TEST(ParsePageCallback, SplitsAtTheFirstQuestionMarkAndDecodesNothing) {
       {u"lira-callback://lira-content.invalid/act?", {u"act", u""}},
       {u"lira-callback://lira-content.invalid/?x", {u"", u"x"}},
       {u"lira-callback://lira-content.invalid/a%20b?x=%41%zz?y", {u"a%20b", u"x=%41%zz?y"}},
-      {u"https://other.example/r?to=//lira-content.invalid/go?z", {u"go", u"z"}},
       {u"http://lira-content.invalid/one//lira-content.invalid/two",
        {u"one//lira-content.invalid/two", u""}},
+      {u"HTTPS://Lira-Content.INVALID/Act", {u"Act", u""}},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(ParsePageCallback(row.address), row.expected) << ToUtf8(row.address);
@@ -36,17 +36,34 @@ TEST(ParsePageCallback, SplitsAtTheFirstQuestionMarkAndDecodesNothing) {
 
 TEST(ParsePageCallback, CutsParametersTo65535) {
   const std::u16string params(70000, u'p');
-  const PageCallback cb = ParsePageCallback(u"lira-callback://lira-content.invalid/big?" + params);
-  EXPECT_EQ(cb.params.size(), kCallbackParamsMaxLength);
-  EXPECT_EQ(cb.action, u"big");
+  const auto cb = ParsePageCallback(u"lira-callback://lira-content.invalid/big?" + params);
+  ASSERT_TRUE(cb);
+  EXPECT_EQ(cb->params.size(), kCallbackParamsMaxLength);
+  EXPECT_EQ(cb->action, u"big");
 }
 
-TEST(IsContentHostAddress, NeedsTheWholeMarker) {
-  EXPECT_TRUE(IsContentHostAddress(u"lira-callback://lira-content.invalid/x"));
-  EXPECT_TRUE(IsContentHostAddress(u"http://lira-content.invalid/"));
-  EXPECT_FALSE(IsContentHostAddress(u"http://lira-content.invalid"));
-  EXPECT_FALSE(IsContentHostAddress(u"http://lira-content.invalid.example.com/"));
-  EXPECT_FALSE(IsContentHostAddress(u"http://x.lira-content.invalid/"));
+// Only the host itself counts, as a parser reads it; mentioning the host is not enough.
+TEST(ParsePageCallback, NeedsTheContentHostAsTheHost) {
+  for (const std::u16string address : {
+           u"http://lira-content.invalid",
+           u"http://lira-content.invalid.example.com/",
+           u"http://x.lira-content.invalid/",
+           u"https://other.example/r?to=//lira-content.invalid/go?z",
+           u"https://other.example/lira-content.invalid/go",
+           u"https://other.example//lira-content.invalid/go",
+           u"https://other.example#//lira-content.invalid/go",
+           u"http://user@lira-content.invalid/go",
+           u"http://lira-content.invalid@other.example/go",
+           u"http://lira-content.invalid:8080/go",
+           u"http://lira-content.invalid?x=/go",
+           u"//lira-content.invalid/go",
+           u"x y://lira-content.invalid/go",
+           u"1http://lira-content.invalid/go",
+           u"http:/lira-content.invalid/go",
+           u" http://lira-content.invalid/go",
+       }) {
+    EXPECT_EQ(ParsePageCallback(address), std::nullopt) << ToUtf8(address);
+  }
 }
 
 std::u16string Decoded(const std::u16string& s) {
@@ -59,7 +76,9 @@ TEST(ContentCallbackAddress, BuildsAddressesThatComeBackDecodable) {
   const std::u16string params = u"name=报告 1.pdf&q=a?b#c%d\"'<>";
   const std::u16string address = ContentCallbackAddress(action, params);
   EXPECT_TRUE(address.starts_with(u"lira-callback://lira-content.invalid/"));
-  const PageCallback cb = ParsePageCallback(address);
+  const std::optional<PageCallback> found = ParsePageCallback(address);
+  ASSERT_TRUE(found);
+  const PageCallback& cb = *found;
   EXPECT_EQ(Decoded(cb.action), action);
   EXPECT_EQ(Decoded(cb.params), params);
   // Only unreserved characters (and "=", "&" in the parameters) stay as they are.

@@ -265,6 +265,61 @@ INSTANTIATE_TEST_SUITE_P(Modes, ContentHostE2E,
                            return info.param == TWebMailViewMode::vmPreview ? "Preview" : "WebMail";
                          });
 
+// A hostile mail tries every way to call back without a click: a frame, a refresh, a
+// sub-resource, a frame whose query only mentions the content host, and a redirect from a web
+// page. Only the user's click reports.
+TEST_F(NavigationE2E, HostilePreviewMailCallsBackOnlyOnAClick) {
+  const std::string host = "//lira-content.invalid/";
+  server_.ServeRedirect("/to-callback", "lira-callback:" + host + "redirect");
+  server_.ServeHtml("/query", "<p>query</p>");
+  const std::string extra =
+      "<div style='position:absolute;left:0;top:200px'>"
+      "<iframe src='lira-callback:" +
+      host +
+      "iframeAction?id=1'></iframe>"
+      "<iframe src='" +
+      Url("/query?to=" + host + "query") +
+      "'></iframe>"
+      "<iframe src='" +
+      Url("/to-callback") +
+      "'></iframe>"
+      "<img src='lira-callback:" +
+      host +
+      "image'>"
+      "<img src='http:" +
+      host +
+      "webimage'>"
+      "<meta http-equiv='refresh' content=\"0;url=lira-callback:" +
+      host +
+      "refresh\">"
+      "<img src='" +
+      Url("/last.png") + "'></div>";
+  ShowHtml(
+      TWebMailViewMode::vmPreview,
+      LinkPage({"lira-callback:" + host + "click?by=user", "mailto:after@example.test"}, extra));
+  ASSERT_TRUE(server_.WaitForRequest("/last.png"));
+  const TWebMailFormAction* report = ClickFor(0, baCallback);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->CallbackAction, u"click");
+  ASSERT_NE(ClickFor(1, baMailTo), nullptr);
+  EXPECT_EQ(Count(baCallback), 1u);
+  EXPECT_TRUE(NothingOpened());
+}
+
+// A web page the client shows in preview mode redirects to the content host: no report.
+TEST_F(NavigationE2E, PreviewRedirectToTheContentHostReportsNothing) {
+  server_.ServeRedirect("/to-callback", "lira-callback://lira-content.invalid/redirect");
+  WriteFile(dir_ / "mail.html", LinkPage({"mailto:after@example.test"}));
+  ShowAddress(TWebMailViewMode::vmPreview, Url("/to-callback"));
+  ASSERT_TRUE(server_.WaitForRequest("/to-callback"));
+  TWebMailFormAction action;
+  action.DoAction = baNavigate;
+  action.Url = FromUtf8((dir_ / "mail.html").string());
+  ASSERT_TRUE(client_.Send(action));
+  ASSERT_NE(ClickFor(0, baMailTo), nullptr);
+  EXPECT_EQ(Count(baCallback), 0u);
+}
+
 TEST_F(NavigationE2E, ExplorerLinkWithABareNameShowsTheFileBesideTheShownMail) {
   test::FakeFileManager fileManager;
   ASSERT_TRUE(fileManager.Ready());
@@ -306,6 +361,26 @@ TEST_F(NavigationE2E, MiddleClickOpensNothingAndABlankTargetOpensTheBrowserOnce)
   const auto args = WaitForRecord("browser");
   ASSERT_TRUE(args);
   EXPECT_EQ(*args, (std::vector<std::string>{"--new-tab", "https://example.test/blank"}));
+}
+
+// Popup links of every scheme: only the web address reaches the browser, like the same links
+// without a target.
+TEST_F(NavigationE2E, BlankTargetLinksHandOnlyWebAddressesToTheBrowser) {
+  WriteFile(dir_ / "doc.pdf", "%PDF-1.4\n%%EOF\n");
+  WriteFile(dir_ / "mail.html",
+            LinkPage({"ssh://attacker.example/' target='_blank", "openfile:doc.pdf' target='_blank",
+                      "data:text/html,<p>x' target='_blank",
+                      "file://" + (dir_ / "doc.pdf").string() + "' target='_blank",
+                      "explorer:doc.pdf' target='_blank", "mailto:after@example.test",
+                      "https://example.test/popup' target='_blank"}));
+  ShowAddress(TWebMailViewMode::vmPreview, (dir_ / "mail.html").string());
+  for (int link = 0; link < 5; ++link) Click(link);
+  ASSERT_NE(ClickFor(5, baMailTo), nullptr);
+  EXPECT_TRUE(NothingOpened());
+  Click(6);
+  const auto args = WaitForRecord("browser");
+  ASSERT_TRUE(args);
+  EXPECT_EQ(*args, (std::vector<std::string>{"--new-tab", "https://example.test/popup"}));
 }
 
 TEST_F(NavigationE2E, WebMailNavigatesInPlaceAndShowsNoDialog) {

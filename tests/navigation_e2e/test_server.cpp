@@ -64,6 +64,11 @@ void TestServer::Serve(const std::string& path, ServedPage page) {
   pages_[path] = std::move(page);
 }
 
+void TestServer::ServeRedirect(const std::string& path, std::string location) {
+  std::unique_lock lock(mutex_);
+  redirects_[path] = std::move(location);
+}
+
 std::vector<std::string> TestServer::Requests() const {
   std::unique_lock lock(mutex_);
   return requests_;
@@ -81,6 +86,7 @@ bool TestServer::WaitForRequest(const std::string& prefix,
 void TestServer::Handle(SoupServerMessage* message, const char* path) {
   const char* query = g_uri_get_query(soup_server_message_get_uri(message));
   ServedPage page;
+  std::string location;
   bool found = false;
   {
     std::unique_lock lock(mutex_);
@@ -90,8 +96,14 @@ void TestServer::Handle(SoupServerMessage* message, const char* path) {
       page = served->second;
       found = true;
     }
+    const auto redirect = redirects_.find(path);
+    if (redirect != redirects_.end()) location = redirect->second;
   }
   changed_.notify_all();
+  if (!location.empty()) {
+    soup_server_message_set_redirect(message, SOUP_STATUS_FOUND, location.c_str());
+    return;
+  }
   if (!found) {
     soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
     return;

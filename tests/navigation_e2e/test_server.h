@@ -33,6 +33,8 @@ class TestServer {
   void ServeHtml(const std::string& path, std::string html) {
     Serve(path, {.type = "text/html", .body = std::move(html), .attachment = {}});
   }
+  // Answers `path` with "302 Found" to `location`.
+  void ServeRedirect(const std::string& path, std::string location);
   // Paths with their query ("/a?b=1") in the order requested.
   std::vector<std::string> Requests() const;
   // Whether a request whose path and query start with `prefix` arrived within the time-out.
@@ -48,6 +50,7 @@ class TestServer {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::map<std::string, ServedPage> pages_;
+  std::map<std::string, std::string> redirects_;
   std::vector<std::string> requests_;
   std::string origin_;
   bool started_ = false;

@@ -197,6 +197,7 @@ TEST_F(PreviewContent, RefreshWritesTheMailToAPrivateFileAndLoadsIt) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(ReadBytes(written[0]), "\xEF\xBB\xBF" + ToUtf8(mail));
   CloseAndExpectExit();
+  EXPECT_TRUE(HtmlFilesIn(temp).empty()) << "the private copy outlived the preview";
 }
 
 TEST_F(PreviewContent, ZoomSentBeforeAnyContentScalesTheMail) {

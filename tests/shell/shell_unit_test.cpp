@@ -170,5 +170,21 @@ TEST(OpenInBrowser, MissingOrFailingProgramFallsBackToTheDefaultBrowser) {
   EXPECT_EQ(none.launched.size(), 1u);
 }
 
+// Every way to the browser: neither the configured program nor the default browser gets an
+// address that is no web address.
+TEST(OpenInBrowser, StartsNothingForOtherSchemes) {
+  const test::TempFolder dir;
+  const std::string program = dir.Write("b", "");
+  for (const std::u16string address :
+       {u"ssh://attacker.example/", u"openfile:/etc/passwd", u"data:text/html,x",
+        u"file:///etc/passwd", u"javascript:alert(1)", u"-x https://x.example/", u""}) {
+    for (const std::u16string& configured : {FromUtf8(program), std::u16string()}) {
+      RecordingLauncher launcher;
+      EXPECT_FALSE(OpenInBrowser(address, configured, launcher)) << ToUtf8(address);
+      EXPECT_TRUE(launcher.launched.empty()) << ToUtf8(address);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lira

@@ -83,6 +83,14 @@ bool EngineApp::StartMainProcess(std::span<const char* const> args) {
   webkit_web_context_set_preferred_languages(context_, kPreferredLanguages);
   // Before the first web process starts, so every one of them loads the extension.
   webkit_web_context_set_web_extensions_directory(context_, settings_.extensionDir.c_str());
+  const std::string sandboxProblem =
+      WebProcessSandboxProblem(settings_.bubblewrap, settings_.dbusProxy);
+  sandboxed_ = sandboxProblem.empty();
+  if (sandboxed_) {
+    EnableWebProcessSandbox(context_, settings_.extensionDir);
+  } else {
+    g_printerr("lirabox: web processes run without a sandbox: %s\n", sandboxProblem.c_str());
+  }
   return true;
 }
 

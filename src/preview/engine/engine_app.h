@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "preview/engine/web_process_sandbox.h"
+
 typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace lira {
@@ -18,6 +20,9 @@ struct EngineSettings {
   std::string cacheDir;      // private data and cache of the engine
   std::string extensionDir;  // holds kWebExtensionFileName, with a trailing "/"
   bool underDebugger = false;
+  // WebKitGTK's sandbox programs: the web processes run sandboxed when these work here.
+  std::string bubblewrap = kBubblewrapPath;
+  std::string dbusProxy = kDbusProxyPath;
   // Tells the user why the engine cannot start.
   std::function<void(const std::string& message)> showError;
 };
@@ -45,10 +50,14 @@ class EngineApp {
   // False when the cache folder could not be made private; the engine then keeps its data in
   // memory only.
   bool PersistentCache() const { return cachePrivate_; }
+  // Whether the web processes run in the sandbox; decided at the start. Where it cannot start,
+  // the start says why once on standard error and the web processes run without it.
+  bool Sandboxed() const { return sandboxed_; }
 
  private:
   EngineSettings settings_;
   bool cachePrivate_ = false;
+  bool sandboxed_ = false;
   WebKitWebContext* context_ = nullptr;
 };
 

@@ -6,6 +6,23 @@
 #include <unistd.h>
 
 namespace lira {
+namespace {
+
+// The folder itself, not what a symbolic link in its place points to (a trailing "/" would
+// follow one), and only when it is the user's; -1 otherwise.
+int OpenOwnFolder(std::string path, struct stat& info) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path.empty()) return -1;
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (fstat(fd, &info) != 0 || info.st_uid != geteuid()) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
 
 std::string EngineCacheDir() {
   gchar* path = g_build_filename(g_get_user_cache_dir(), "Ondrix6_CEF", nullptr);
@@ -17,13 +34,22 @@ std::string EngineCacheDir() {
 bool MakePrivateFolder(const std::string& path) {
   if (path.empty()) return false;
   g_mkdir_with_parents(path.c_str(), 0700);
-  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat info {};
-  const bool ours = fstat(fd, &info) == 0 && info.st_uid == geteuid();
-  const bool private_now = ours && ((info.st_mode & 07777) == 0700 || fchmod(fd, 0700) == 0);
+  const int fd = OpenOwnFolder(path, info);
+  if (fd < 0) return false;
+  const bool private_now = (info.st_mode & 07777) == 0700 || fchmod(fd, 0700) == 0;
   close(fd);
   return private_now;
+}
+
+int OpenPrivateFolder(const std::string& path) {
+  struct stat info {};
+  const int fd = OpenOwnFolder(path, info);
+  if (fd >= 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace lira

@@ -14,4 +14,9 @@ std::string EngineCacheDir();
 // someone else), which must then not be used.
 bool MakePrivateFolder(const std::string& path);
 
+// Opens the folder path for use with openat when it is private enough to create files in: no
+// symbolic link, owned by the user, and writable by no one else, so no one else can put or swap
+// a name in it. Its mode is left alone: the folder is not ours to change. -1 otherwise.
+int OpenPrivateFolder(const std::string& path);
+
 }  // namespace lira
