@@ -31,6 +31,15 @@ RunResult RunTool(const std::string& arguments) {
   return result;
 }
 
+// A path quoted for the shell. Appended piece by piece: GCC 12 at -O3 warns wrongly
+// (-Wrestrict) on a literal prepended to a std::string.
+std::string Quoted(const std::string& path) {
+  std::string quoted(1, '\'');
+  quoted += path;
+  quoted += '\'';
+  return quoted;
+}
+
 constexpr char kMail[] =
     "<html><head><title>Hi</title><style>p{}</style></head>\r\n"
     "<body><p>Caf&eacute; &euro;5</p><a href=\"http://x.example/\">site</a></body></html>";
@@ -38,7 +47,7 @@ constexpr char kMail[] =
 class HtmlToTextTool : public testing::Test {
  protected:
   test::TempFolder dir_;
-  std::string mail_ = "'" + dir_.Write("mail.html", kMail) + "'";
+  std::string mail_ = Quoted(dir_.Write("mail.html", kMail));
 };
 
 struct ToolCase {
@@ -68,13 +77,13 @@ INSTANTIATE_TEST_SUITE_P(Options, HtmlToTextToolOptions, testing::Values(
 
 TEST_F(HtmlToTextTool, OwnTable) {
   std::string table = dir_.Write("codes.txt", "\xEF\xBB\xBF&eacute;=e\r\n&euro;=EUR ");
-  RunResult r = RunTool("--table '" + table + "' " + mail_);
+  RunResult r = RunTool("--table " + Quoted(table) + " " + mail_);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "Cafe EUR5site");
 }
 
 TEST_F(HtmlToTextTool, AnsiFile) {
-  RunResult r = RunTool("'" + dir_.Write("latin1.html", "<p>Caf\xE9</p>") + "'");
+  RunResult r = RunTool(Quoted(dir_.Write("latin1.html", "<p>Caf\xE9</p>")));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "Caf\xC3\xA9");
 }
