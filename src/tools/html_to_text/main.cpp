@@ -9,6 +9,7 @@
 
 #include "textutil/encoding.h"
 #include "textutil/html_to_text.h"
+#include "textutil/info_options.h"
 #include "textutil/text_files.h"
 
 namespace {
@@ -68,6 +69,7 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (lira::AnswerInfoOption(argc, argv, "html-to-text", kUsage)) return 0;
   std::optional<Arguments> args = ParseArguments(argc, argv);
   if (!args) {
     std::fputs(kUsage, stderr);
