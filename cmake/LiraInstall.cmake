@@ -44,6 +44,10 @@ install(FILES ${CMAKE_BINARY_DIR}/LiraClientConfig.cmake
   ${CMAKE_BINARY_DIR}/LiraClientConfigVersion.cmake
   DESTINATION ${cmake_package_dir} COMPONENT dev)
 
+# The pkg-config modules the client libraries are built on; a client links them too.
+set(LIRA_CLIENT_PKG_MODULES gtk+-3.0 x11 glib-2.0 gio-2.0 gio-unix-2.0 pugixml)
+string(JOIN " " client_requires ${LIRA_CLIENT_PKG_MODULES})
+
 # The pkg-config file finds the prefix from its own place, so it too works under any prefix.
 file(RELATIVE_PATH pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")

@@ -20,11 +20,12 @@ Display* GdkXDisplay() {
   GdkDisplay* display = gdk_display_get_default();
   // A Wayland display would die of an invalid cast in the first X11 call.
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
-    throw std::runtime_error(
-        "The preview needs GDK's X11 backend, but GDK runs on " +
-        std::string(display != nullptr ? G_OBJECT_TYPE_NAME(display) : "no display") +
-        ": call gdk_set_allowed_backends(\"x11\") before gtk_init (XWayland serves it in a "
-        "Wayland session).");
+    std::string problem = "The preview needs GDK's X11 backend, but GDK runs on ";
+    problem.append(display != nullptr ? G_OBJECT_TYPE_NAME(display) : "no display")
+        .append(
+            ": call gdk_set_allowed_backends(\"x11\") before gtk_init (XWayland serves it "
+            "in a Wayland session).");
+    throw std::runtime_error(problem);
   }
   return gdk_x11_display_get_xdisplay(display);
 }

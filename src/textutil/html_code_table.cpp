@@ -109,7 +109,7 @@ void HTML::LoadCodeTable(const std::u16string& fileName) {
     if (file.empty()) {
       std::string looked;
       for (const std::u16string& candidate : CodeTableCandidates(fileName, folders)) {
-        looked += "\n  " + ToUtf8(candidate);
+        looked.append("\n  ").append(ToUtf8(candidate));
       }
       g_printerr(
           "%s: the code table \"%s\" was not found, so the named references only it "

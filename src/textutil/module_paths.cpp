@@ -42,7 +42,8 @@ std::vector<std::u16string> DataDirs() {
   const std::string dir = ToUtf8(ModuleDir());
   std::vector<std::u16string> dirs{FromUtf8(dir)};
   for (const InstalledPlace& place : kPlaces) {
-    const std::string tail = "/" + std::string(place.programDir) + "/";
+    std::string tail(1, '/');
+    tail.append(place.programDir).push_back('/');
     if (!dir.ends_with(tail)) continue;
     dirs.push_back(
         FromUtf8((std::filesystem::path(dir) / place.dataFromThere).lexically_normal().string()));

@@ -39,6 +39,8 @@ done
 # dpkg-shlibdeps computed the programs' libraries.
 dpkg-deb -f "$programs" Depends | grep -q 'libwebkit2gtk-4.1-0' || fail "Depends lacks WebKitGTK"
 dpkg-deb -f "$programs" Depends | grep -q 'libgtk-3-0' || fail "Depends lacks GTK"
+# and dpkg named the packages of the pkg-config modules the client library needs.
+dpkg-deb -f "$dev" Depends | grep -q 'libgtk-3-dev' || fail "the -dev Depends lacks GTK's"
 
 installed=yes
 dpkg -i "$programs" "$dev" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "dpkg -i failed"; }
