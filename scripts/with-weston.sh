@@ -15,7 +15,7 @@ trap 'kill $weston_pid 2>/dev/null || true; wait $weston_pid 2>/dev/null || true
 # weston names the X display it listens on (XWayland itself starts on the first connection).
 number=
 for _ in $(seq 300); do
-  number=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$runtime/weston.log")
+  number=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$runtime/weston.log" 2>/dev/null || true)
   [ -n "$number" ] && [ -S "$runtime/$socket" ] && break
   kill -0 $weston_pid 2>/dev/null || break
   sleep 0.1
