@@ -6,7 +6,9 @@
 
 namespace lira {
 
-// GDK's Xlib connection; the dispatcher of a GTK program must be built on it.
+// GDK's Xlib connection; the dispatcher of a GTK program must be built on it. Throws
+// std::runtime_error, saying what to do, when GDK runs on another backend (Wayland) or has no
+// display.
 Display* GdkXDisplay();
 
 class GdkMessagePump {

@@ -1,5 +1,8 @@
 #include "textutil/html_code_table.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -58,22 +61,34 @@ std::u16string DecodeCodeTableBytes(std::string_view bytes) {
   return DecodeText(bytes.substr(bom.size()), marked);
 }
 
-void AddCodeTableFile(HtmlCodeTable& table, const std::u16string& path) {
+bool AddCodeTableFile(HtmlCodeTable& table, const std::u16string& path) {
   std::ifstream in(std::filesystem::path(ToUtf8(path)), std::ios::binary);
+  if (!in.is_open()) return false;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   table.AddText(DecodeCodeTableBytes(bytes));
+  return true;
 }
 
-std::u16string FindCodeTableFile(const std::u16string& fileName, const std::u16string& moduleDir,
-                                 const std::function<bool(const std::u16string&)>& fileExists) {
-  if (fileExists(fileName)) {
-    return fileName;
+std::vector<std::u16string> CodeTableCandidates(const std::u16string& fileName,
+                                                const std::vector<std::u16string>& folders) {
+  std::vector<std::u16string> candidates{fileName};
+  for (const std::u16string& folder : folders) {
+    for (std::u16string_view tail :
+         {std::u16string_view(fileName), std::u16string_view(u"Language/HtmlCode.txt"),
+          std::u16string_view(u"Sys/HtmlCode.txt")}) {
+      std::u16string candidate = folder + std::u16string(tail);
+      if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end()) {
+        candidates.push_back(std::move(candidate));
+      }
+    }
   }
-  for (std::u16string_view tail :
-       {std::u16string_view(fileName), std::u16string_view(u"Language/HtmlCode.txt"),
-        std::u16string_view(u"Sys/HtmlCode.txt")}) {
-    std::u16string candidate = moduleDir;
-    candidate.append(tail);
+  return candidates;
+}
+
+std::u16string FindCodeTableFile(const std::u16string& fileName,
+                                 const std::vector<std::u16string>& folders,
+                                 const std::function<bool(const std::u16string&)>& fileExists) {
+  for (const std::u16string& candidate : CodeTableCandidates(fileName, folders)) {
     if (fileExists(candidate)) {
       return candidate;
     }
@@ -98,9 +113,22 @@ bool IsExistingFile(const std::u16string& name) {
 void HTML::LoadCodeTable(const std::u16string& fileName) {
   static std::once_flag loaded;
   std::call_once(loaded, [&fileName] {
-    std::u16string file = FindCodeTableFile(fileName, ModuleDir(), IsExistingFile);
-    if (!file.empty()) {
-      AddCodeTableFile(ProcessTable(), file);
+    const std::vector<std::u16string> folders = DataDirs();
+    const std::u16string file = FindCodeTableFile(fileName, folders, IsExistingFile);
+    if (file.empty()) {
+      std::string looked;
+      for (const std::u16string& candidate : CodeTableCandidates(fileName, folders)) {
+        looked.append("\n  ").append(ToUtf8(candidate));
+      }
+      g_printerr(
+          "%s: the code table \"%s\" was not found, so the named references only it "
+          "knows become \"?\". Looked for:%s\n",
+          ToUtf8(ModuleName()).c_str(), ToUtf8(fileName).c_str(), looked.c_str());
+    } else if (!AddCodeTableFile(ProcessTable(), file)) {
+      g_printerr(
+          "%s: cannot read the code table \"%s\", so the named references only it "
+          "knows become \"?\".\n",
+          ToUtf8(ModuleName()).c_str(), ToUtf8(file).c_str());
     }
   });
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace lira {
 
@@ -32,19 +33,26 @@ class HtmlCodeTable {
 // otherwise the bytes are ANSI.
 std::u16string DecodeCodeTableBytes(std::string_view bytes);
 
-// Reads a table file into table; a missing or unreadable file adds nothing.
-void AddCodeTableFile(HtmlCodeTable& table, const std::u16string& path);
+// Reads a table file into table; a missing or unreadable file adds nothing and gives false.
+bool AddCodeTableFile(HtmlCodeTable& table, const std::u16string& path);
 
-// The first existing file among: fileName (relative to the current folder), moduleDir +
-// fileName, moduleDir + "Language/HtmlCode.txt", moduleDir + "Sys/HtmlCode.txt"; empty if none.
-std::u16string FindCodeTableFile(const std::u16string& fileName, const std::u16string& moduleDir,
+// Where a table file is looked for, in order: fileName (relative to the current folder), then
+// for each of `folders` (the program's folder first, see DataDirs): folder + fileName,
+// folder + "Language/HtmlCode.txt", folder + "Sys/HtmlCode.txt".
+std::vector<std::u16string> CodeTableCandidates(const std::u16string& fileName,
+                                                const std::vector<std::u16string>& folders);
+
+// The first existing file among CodeTableCandidates; empty if none.
+std::u16string FindCodeTableFile(const std::u16string& fileName,
+                                 const std::vector<std::u16string>& folders,
                                  const std::function<bool(const std::u16string&)>& fileExists);
 
 // The process-wide table.
 class HTML {
  public:
-  // Fills the table from the first candidate of fileName (see FindCodeTableFile) once per
-  // process; every later call returns at once, whatever name it is given. Thread-safe.
+  // Fills the table from the first candidate of fileName (see FindCodeTableFile, with
+  // DataDirs()) once per process; every later call returns at once, whatever name it is given.
+  // A missing or unreadable file leaves the table empty and is told on stderr. Thread-safe.
   static void LoadCodeTable(const std::u16string& fileName);
   // The table as loaded so far (empty before LoadCodeTable).
   static const HtmlCodeTable& CodeTable();

@@ -45,6 +45,16 @@ TEST(EngineStartProblem, NeedsTheExtensionAndARecentEnoughWebKit) {
   EXPECT_NE(EngineStartProblem(dir.Path(), built, built), "");  // a folder is no extension
 }
 
+TEST(EngineStartProblem, NamesAnUnreadableExtension) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  test::TempFolder dir;
+  const std::string extension = dir.Write(kWebExtensionFileName, "elf");
+  ASSERT_EQ(chmod(extension.c_str(), 0), 0);
+  const std::string problem =
+      EngineStartProblem(extension, BuiltEngineVersion(), BuiltEngineVersion());
+  EXPECT_NE(problem.find(extension + "\" cannot be read"), std::string::npos) << problem;
+}
+
 TEST(EngineStartProblem, TheRunningWebKitIsAtLeastTheOneBuiltAgainst) {
   EXPECT_GE(RuntimeEngineVersion(), BuiltEngineVersion());
 }

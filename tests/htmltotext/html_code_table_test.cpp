@@ -139,7 +139,8 @@ class CodeTableLookup : public testing::TestWithParam<LookupCase> {};
 TEST_P(CodeTableLookup, FirstExistingCandidate) {
   const LookupCase& c = GetParam();
   auto exists = [&c](const std::u16string& name) { return c.existing.contains(name); };
-  EXPECT_EQ(FindCodeTableFile(u"tables/Mine.txt", u"/opt/app/", exists), c.expected);
+  EXPECT_EQ(FindCodeTableFile(u"tables/Mine.txt", {u"/opt/app/", u"/opt/share/lira/"}, exists),
+            c.expected);
 }
 
 // clang-format off
@@ -150,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P(Order, CodeTableLookup, testing::Values(
                u"/opt/app/tables/Mine.txt"},
     LookupCase{"Language", {u"/opt/app/Language/HtmlCode.txt", u"/opt/app/Sys/HtmlCode.txt"},
                u"/opt/app/Language/HtmlCode.txt"},
-    LookupCase{"Sys", {u"/opt/app/Sys/HtmlCode.txt"}, u"/opt/app/Sys/HtmlCode.txt"},
+    LookupCase{"Sys", {u"/opt/app/Sys/HtmlCode.txt", u"/opt/share/lira/Language/HtmlCode.txt"},
+               u"/opt/app/Sys/HtmlCode.txt"},
+    LookupCase{"InstalledData", {u"/opt/share/lira/Language/HtmlCode.txt",
+                                 u"/opt/share/lira/Sys/HtmlCode.txt"},
+               u"/opt/share/lira/Language/HtmlCode.txt"},
     LookupCase{"None", {u"Language/HtmlCode.txt"}, u""}),
     [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 // clang-format on

@@ -16,6 +16,15 @@ struct RunResult {
   std::string err;
 };
 
+// A path quoted for the shell. Appended piece by piece: GCC 12 at -O3 warns wrongly
+// (-Wrestrict) on a literal prepended to a std::string.
+std::string Quoted(const std::string& path) {
+  std::string quoted(1, '\'');
+  quoted += path;
+  quoted += '\'';
+  return quoted;
+}
+
 constexpr char kMail[] =
     "<html><head><title>Hi</title><style>p{}</style></head>\r\n"
     "<body><p>Caf&eacute; &euro;5</p><a href=\"http://x.example/\">site</a></body></html>";
@@ -130,7 +139,7 @@ TEST_F(HtmlToTextTool, ReadsStandardInput) {
 
 TEST_F(HtmlToTextTool, OwnTable) {
   std::string table = dir_.Write("codes.txt", "\xEF\xBB\xBF&eacute;=e\r\n&euro;=EUR ");
-  RunResult r = Run("--table '" + table + "' " + mail_);
+  RunResult r = Run("--table " + Quoted(table) + " " + mail_);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "Cafe EUR5site");
 }

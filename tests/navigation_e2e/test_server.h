@@ -54,7 +54,6 @@ class TestServer {
   std::vector<std::string> requests_;
   std::string origin_;
   bool started_ = false;
-  GMainContext* context_ = nullptr;
   GMainLoop* loop_ = nullptr;
   std::thread thread_;
 };

@@ -12,6 +12,7 @@
 #include "platform/debugger.h"
 #include "platform/gdk_message_pump.h"
 #include "platform/local_file.h"
+#include "platform/x11_toolkit.h"
 #include "platform/x_connection.h"
 #include "preview/command_line.h"
 #include "preview/engine/engine_app.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
   lira::InstallCrashHandler(lira::ToUtf8(lira::ModuleDir()) + kCrashLogName);
   // Before GTK opens its connection, so that no X error on a vanished window ends the process.
   lira::InstallXErrorHandler();
+  // Without arguments the process ends at once, display or not.
+  if (argc > 1 && !lira::InitGtkOnX11("lirabox", nullptr, nullptr)) return 1;
   lira::CreateTheEngine();
   try {
     Run(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));

@@ -20,10 +20,9 @@ namespace {
 constexpr const char* kPreferredLanguages[] = {"zh-CN", nullptr};
 
 void ShowErrorDialog(const std::string& message) {
-  if (!gtk_init_check(nullptr, nullptr)) {
-    g_printerr("%s\n", message.c_str());
-    return;
-  }
+  // Also where an integrator or packager looks first.
+  g_printerr("lirabox: %s\n", message.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) return;
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                              GTK_BUTTONS_OK, "%s", message.c_str());
   gtk_dialog_run(GTK_DIALOG(dialog));

@@ -1,6 +1,7 @@
 #include "preview/engine/engine_start_check.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <string_view>
@@ -39,6 +40,10 @@ std::string EngineStartProblem(const std::string& extensionFile, EngineVersion b
   if (!IsRegularFile(extensionFile)) {
     return "The browser engine cannot start: its extension file \"" + extensionFile +
            "\" is missing.";
+  }
+  if (access(extensionFile.c_str(), R_OK) != 0) {
+    return "The browser engine cannot start: its extension file \"" + extensionFile +
+           "\" cannot be read.";
   }
   if (runtime < built) {
     return "The browser engine cannot start: WebKitGTK " + VersionText(runtime) +

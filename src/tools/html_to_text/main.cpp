@@ -16,6 +16,7 @@
 #include "textutil/encoding.h"
 #include "textutil/html_code_table.h"
 #include "textutil/html_to_text.h"
+#include "textutil/info_options.h"
 #include "textutil/text_file_decoder.h"
 
 namespace {
@@ -128,6 +129,7 @@ bool WriteText(std::u16string_view html, const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (lira::AnswerInfoOption(argc, argv, "html-to-text", kUsage)) return 0;
   std::optional<Arguments> args = ParseArguments(argc, argv);
   if (!args) {
     std::fputs(kUsage, stderr);
