@@ -53,8 +53,6 @@ class HtmlToTextTool : public testing::Test {
     return result;
   }
 
-  std::string Quoted(const std::string& path) const { return "'" + path + "'"; }
-
   test::TempFolder dir_;
   std::string mail_ = Quoted(dir_.Write("mail.html", kMail));
 };
