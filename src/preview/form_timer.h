@@ -15,8 +15,6 @@ class FormTimer {
   // Starting a running timer restarts its interval.
   virtual void Start() = 0;
   virtual void Stop() = 0;
-  virtual bool Enabled() const = 0;
-  virtual int Interval() const = 0;
 
   std::function<void()> OnTimer;
   int Tag = 0;

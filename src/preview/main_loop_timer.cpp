@@ -18,8 +18,6 @@ class MainLoopTimer final : public FormTimer {
     if (source_ != 0) g_source_remove(source_);
     source_ = 0;
   }
-  bool Enabled() const override { return source_ != 0; }
-  int Interval() const override { return interval_; }
 
  private:
   static gboolean Tick(gpointer self) {

@@ -115,8 +115,7 @@ class FakeTimerFactory::Timer : public FormTimer {
     due_ = factory_.now_ + interval_;
   }
   void Stop() override { enabled_ = false; }
-  bool Enabled() const override { return enabled_; }
-  int Interval() const override { return interval_; }
+  bool Enabled() const { return enabled_; }
 
   long Due() const { return due_; }
   void Fire() {
