@@ -18,7 +18,8 @@ install(FILES docs/man/lirapatch.1 docs/man/html-to-text.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 
 # The client library: lira_client and the libraries it builds on, with the headers they include.
-set(client_libraries lira_client lira_parentlink lira_platform lira_textutil)
+set(client_libraries lira_client lira_parentlink lira_wire lira_platform lira_platform_files
+  lira_textutil)
 foreach(library IN LISTS client_libraries)
   string(REPLACE "lira_" "" export_name ${library})
   set_target_properties(${library} PROPERTIES EXPORT_NAME ${export_name})

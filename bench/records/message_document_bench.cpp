@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "parentlink/message_document.h"
+#include "parentlink/wire/message_document.h"
 
 namespace lira {
 namespace {

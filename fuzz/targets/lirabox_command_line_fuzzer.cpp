@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/command_line.h"
+#include "preview/logic/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lira;

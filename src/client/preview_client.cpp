@@ -1,7 +1,7 @@
 #include "client/preview_client.h"
 
 #include "parentlink/ipc_message.h"
-#include "parentlink/message_document.h"
+#include "parentlink/wire/message_document.h"
 #include "platform/window_calls.h"
 
 namespace lira {

@@ -3,7 +3,7 @@
 #include <X11/Xutil.h>
 
 #include "parentlink/ipc_message.h"
-#include "parentlink/message_document.h"
+#include "parentlink/wire/message_document.h"
 #include "platform/crash_handler.h"
 
 namespace lira {

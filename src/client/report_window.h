@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "parentlink/webmail_config.h"
+#include "parentlink/wire/webmail_config.h"
 #include "platform/message_dispatcher.h"
 
 namespace lira {

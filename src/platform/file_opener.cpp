@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/local_file.h"
+#include "platform/files/local_file.h"
 #include "textutil/encoding.h"
 
 namespace lira {

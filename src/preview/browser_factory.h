@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "preview/context_menu_commands.h"
 #include "preview/engine/browser_engine.h"
-#include "preview/navigation_guard.h"
+#include "preview/logic/context_menu_commands.h"
+#include "preview/logic/navigation_guard.h"
 
 namespace lira {
 

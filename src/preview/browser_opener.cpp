@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "platform/local_file.h"
+#include "platform/files/local_file.h"
 #include "platform/url_handler.h"
-#include "preview/web_address.h"
+#include "preview/logic/web_address.h"
 #include "textutil/encoding.h"
 #include "textutil/str_helpers.h"
 

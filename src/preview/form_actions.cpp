@@ -1,9 +1,9 @@
 // The actions the client sends, and the answers that travel back as reports.
-#include "parentlink/webmail_config.h"
+#include "parentlink/wire/webmail_config.h"
 #include "preview/browser_opener.h"
-#include "preview/engine/visit_dom_messages.h"
+#include "preview/logic/visit_dom_messages.h"
+#include "preview/logic/zoom_level.h"
 #include "preview/preview_form.h"
-#include "preview/zoom_level.h"
 
 namespace lira {
 
@@ -27,22 +27,22 @@ void PreviewForm::ExecuteAction(TWebMailBrowserAction code) {
       loader_.Request({ContentRequest::Kind::Address, config_.LoginURL});
       break;
     case baNavigate:
-      NavigateTo(inAction_.Url);
+      NavigateTo(channel_.Received().Url);
       break;
     case baSetZoom:
-      SetZoom(inAction_.ZoomPercent);
+      SetZoom(channel_.Received().ZoomPercent);
       break;
     case baGetSelectedHtml:
       RequestSelection(kSelectionForClient, *this);
       break;
     case baSearchAndHighlight:
-      highlightText_ = inAction_.HighlightText;
+      highlightText_ = channel_.Received().HighlightText;
       break;
     case baResetHandle:
       ResetHandles();
       break;
     case baDisplayHTML:
-      DisplayHtml(inAction_.DirectHTML);
+      DisplayHtml(channel_.Received().DirectHTML);
       break;
     case baTranslation:
       translator_.TranslateText(u"");
@@ -68,11 +68,12 @@ void PreviewForm::SetZoom(int percent) {
 }
 
 void PreviewForm::ResetHandles() {
-  if (services_.windows->IsWindow(inAction_.ParentHandle)) {
-    AttachTo(inAction_.ParentHandle);
-    SetCrashNoticeTarget(inAction_.RetrDumpMsgWinHandle);
+  const TWebMailFormAction& received = channel_.Received();
+  if (services_.windows->IsWindow(received.ParentHandle)) {
+    attachment_.AttachTo(received.ParentHandle);
+    attachment_.SetCrashNoticeTarget(received.RetrDumpMsgWinHandle);
   }
-  if (services_.windows->IsWindow(inAction_.IPCHandle)) reportWindow_ = inAction_.IPCHandle;
+  if (services_.windows->IsWindow(received.IPCHandle)) channel_.SetReportWindow(received.IPCHandle);
 }
 
 void PreviewForm::SendToRenderer(const std::string& name, const UserMessageArgs& args) {
@@ -84,8 +85,8 @@ bool PreviewForm::OpenInBrowser(const std::u16string& address) {
 }
 
 void PreviewForm::ReportSelectedText(const std::u16string& text) {
-  outAction_.SelectedHtml = text;
-  SendState(TWebMailBrowserAction::baGetSelectedHtml);
+  channel_.Outgoing().SelectedHtml = text;
+  channel_.Report(TWebMailBrowserAction::baGetSelectedHtml);
 }
 
 }  // namespace lira

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "preview/page_script.h"
+#include "preview/logic/page_script.h"
 #include "preview/preview_form.h"
 #include "textutil/encoding.h"
 
@@ -36,7 +36,7 @@ void PreviewForm::StartContent(const std::u16string& startXml) {
   if (!config_.LoginURL.empty()) {
     NavigateTo(config_.LoginURL);
   } else if (!startXml.empty()) {
-    ProcessActionXml(startXml, false, true);
+    channel_.Receive(startXml, false, true);
   }
 }
 

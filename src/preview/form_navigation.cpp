@@ -22,14 +22,14 @@ bool PreviewForm::TakeOwnNavigation(NavigationKind kind, bool redirect,
 }
 
 void PreviewForm::SendMailTo(const std::u16string& mailTo) {
-  outAction_.MailTo = mailTo;
-  SendState(TWebMailBrowserAction::baMailTo);
+  channel_.Outgoing().MailTo = mailTo;
+  channel_.Report(TWebMailBrowserAction::baMailTo);
 }
 
 void PreviewForm::SendCallback(const std::u16string& action, const std::u16string& params) {
-  outAction_.CallbackAction = action;
-  outAction_.CallbackParams = params;
-  SendState(TWebMailBrowserAction::baCallback);
+  channel_.Outgoing().CallbackAction = action;
+  channel_.Outgoing().CallbackParams = params;
+  channel_.Report(TWebMailBrowserAction::baCallback);
 }
 
 void PreviewForm::ShowFileInExplorer(const std::u16string& path) { lira::ShowFileInExplorer(path); }

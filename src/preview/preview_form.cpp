@@ -1,66 +1,43 @@
 #include "preview/preview_form.h"
 
-#include "parentlink/ipc_message.h"
-#include "parentlink/message_document.h"
 #include "parentlink/suicide_thread.h"
-#include "platform/crash_handler.h"
-#include "textutil/str_helpers.h"
 
 namespace lira {
 namespace {
 
-constexpr int kExitWatchMaxFailures = 3;
+constexpr int kBrowserRetryIntervalMs = 300;
 
 }  // namespace
 
 PreviewForm::PreviewForm(PreviewFormServices services)
     : services_(std::move(services)),
-      hidden_(*services_.dispatcher),
+      channel_(*services_.windows, *services_.dispatcher, config_,
+               [this](TWebMailBrowserAction code) { ExecuteAction(code); }),
+      attachment_(*services_.windows, *services_.timers, std::move(services_.watchdogs),
+                  services_.terminate, channel_),
       loader_({.scheduleHandOver = [this] { services_.whenIdle([this] { loader_.HandOver(); }); },
-               .loadEnded = [this](bool ours) { OnLoadEnded(ours); }}) {
-  hidden_.OnMessage = [this](TMessage& message) { HiddenWindowMessage(message); };
-  browserRetry_ = MakeTimer(300, &PreviewForm::RetryBrowserCreation);
-  exitWatch_ = MakeTimer(500, &PreviewForm::ExitWatchTick);
-  exitWatch_->Start();
+               .loadEnded = [this](bool ours) { OnLoadEnded(ours); }}),
+      browserRetry_(services_.timers->Create(kBrowserRetryIntervalMs)) {
+  browserRetry_->OnTimer = [this] { RetryBrowserCreation(); };
 }
 
 PreviewForm::~PreviewForm() {
-  if (services_.watchdogs) services_.watchdogs->Stop();
-  SetCrashNoticeWindow(0);
+  // The main loop has ended: nothing answers the hang watch while the browser goes.
+  attachment_.StopWatches();
   loader_.SetTarget(nullptr);
-}
-
-std::unique_ptr<FormTimer> PreviewForm::MakeTimer(int intervalMs, void (PreviewForm::*tick)()) {
-  auto timer = services_.timers->Create(intervalMs);
-  timer->OnTimer = [this, tick] { (this->*tick)(); };
-  return timer;
 }
 
 // --- Lifecycle -------------------------------------------------------------------------------
 
-void PreviewForm::FormHandleCreated() {
-  if (services_.watchdogs) services_.watchdogs->WatchForm(services_.windows->FormHandle());
-}
+void PreviewForm::FormHandleCreated() { attachment_.WatchForm(services_.windows->FormHandle()); }
 
 void PreviewForm::AttachToParent() {
   if (!services_.windows->IsWindow(config_.ParentWindow)) return;
-  reportWindow_ = config_.IPCHandle;
-  AttachTo(config_.ParentWindow);
-  SetCrashNoticeTarget(config_.RetrDumpMsgWinHandle);
-  outAction_.IPCHandle = hidden_.Handle();
-  SendState(TWebMailBrowserAction::baResetHandle);
-}
-
-void PreviewForm::AttachTo(WindowHandle window) {
-  if (window == parentWindow_) return;
-  parentWindow_ = window;
-  services_.windows->SetParentWindow(window);
-  if (services_.watchdogs) services_.watchdogs->WatchParent(parentWindow_);
-}
-
-void PreviewForm::SetCrashNoticeTarget(WindowHandle window) {
-  crashNoticeWindow_ = window;
-  SetCrashNoticeWindow(window);
+  channel_.SetReportWindow(config_.IPCHandle);
+  attachment_.AttachTo(config_.ParentWindow);
+  attachment_.SetCrashNoticeTarget(config_.RetrDumpMsgWinHandle);
+  channel_.Outgoing().IPCHandle = channel_.Handle();
+  channel_.Report(TWebMailBrowserAction::baResetHandle);
 }
 
 void PreviewForm::FormShow() {
@@ -92,37 +69,15 @@ void PreviewForm::RetryBrowserCreation() {
 void PreviewForm::FormClose() {
   closing_ = true;
   loader_.SetTarget(nullptr);
-  AttachTo(0);
-  SetCrashNoticeTarget(0);
+  attachment_.Detach();
   services_.windows->QuitLoop();
-}
-
-void PreviewForm::ExitWatchTick() {
-  bool failed = parentWindow_ != 0 && !services_.windows->IsWindow(parentWindow_);
-  if (reportWindow_ != 0) {
-    const std::u16string name = services_.windows->WindowClassName(reportWindow_);
-    if (name.empty() || !SameTextAscii(name, kReportWindowClassName)) failed = true;
-  }
-  if (!failed) {
-    exitWatch_->Tag = 0;
-  } else if (++exitWatch_->Tag > kExitWatchMaxFailures) {
-    services_.terminate();
-  }
 }
 
 // --- Messages --------------------------------------------------------------------------------
 
 void PreviewForm::FormMessage(TMessage& message) {
+  if (channel_.HandleClientMessage(message)) return;
   switch (message.Msg) {
-    case CM_IPC_MESSAGE:
-      if (message.WParam == IPC_TAG_ACTION) {
-        ProcessActionXml(TIPCReceiveMessage::ReadText(static_cast<std::int32_t>(message.LParam)),
-                         true, true);
-      }
-      break;
-    case CM_IPC_RELEASE:
-      TIPCSendMessage::ReleaseMapping(message.WParam);
-      break;
     case CM_ALIVE_PROBE:
       message.Result = CM_ALIVE_PROBE;
       break;
@@ -134,40 +89,9 @@ void PreviewForm::FormMessage(TMessage& message) {
   }
 }
 
-void PreviewForm::HiddenWindowMessage(TMessage& message) {
-  message.Result = 0;
-  switch (message.Msg) {
-    case WM_CLOSE:
-      services_.windows->PostMessage(services_.windows->FormHandle(), WM_CLOSE, 0, 0);
-      break;
-    case CM_IPC_MESSAGE:
-    case CM_IPC_RELEASE:
-      FormMessage(message);
-      break;
-    default:
-      break;
-  }
-}
-
-void PreviewForm::ProcessActionXml(const std::u16string& xml, bool loadConfig, bool perform) {
-  const TMessageLoadResult loaded =
-      LoadMessageDocument(xml, inAction_, loadConfig ? &config_ : nullptr);
-  if (loaded.ok && perform) ExecuteAction(inAction_.DoAction);
-}
-
-void PreviewForm::SendState(TWebMailBrowserAction code) {
-  if (!services_.windows->IsWindow(reportWindow_)) return;
-  outAction_.DoAction = code;
-  const auto text = WriteReport(outAction_);
-  if (!text) return;
-  const std::int32_t id = TIPCSendMessage::SendText(services_.windows->FormHandle(), *text);
-  services_.windows->PostMessage(reportWindow_, CM_IPC_MESSAGE, IPC_TAG_ACTION,
-                                 static_cast<std::uint32_t>(id));
-}
-
 void PreviewForm::OnStatusMessage(const std::u16string& text) {
-  outAction_.HintStr = text;
-  SendState(TWebMailBrowserAction::baHintStr);
+  channel_.Outgoing().HintStr = text;
+  channel_.Report(TWebMailBrowserAction::baHintStr);
 }
 
 void PreviewForm::OnFilesDropped(const std::vector<std::u16string>& paths) {
@@ -176,8 +100,8 @@ void PreviewForm::OnFilesDropped(const std::vector<std::u16string>& paths) {
     if (services_.fileExists(path)) list += path + u"\r\n";
   }
   if (list.empty()) return;
-  outAction_.DragDropFiles = list;
-  SendState(TWebMailBrowserAction::baDragDropFiles);
+  channel_.Outgoing().DragDropFiles = list;
+  channel_.Report(TWebMailBrowserAction::baDragDropFiles);
 }
 
 }  // namespace lira

@@ -1,8 +1,8 @@
-// The preview window's logic: it owns the configuration and the two action records, the hidden
-// message window and the watchdogs, handles the client's messages, carries out the received
-// actions, asks the content loader for content, runs the page script, and sends reports. The
-// window system and the engine are reached through narrow interfaces (the GTK host provides the
-// real ones).
+// The preview window's conductor: it owns the configuration, the channel to the client, the
+// attachment to the client's window, the content loader and the browser. It carries out the
+// actions the channel receives, asks the loader for content, runs the page script after a load,
+// and answers the browser's and the menu's events with reports. The window system and the engine
+// are reached through narrow interfaces (the GTK host provides the real ones).
 #pragma once
 
 #include <functional>
@@ -10,25 +10,23 @@
 #include <optional>
 #include <string_view>
 
-#include "parentlink/webmail_config.h"
-#include "platform/handled_object.h"
+#include "parentlink/wire/webmail_config.h"
 #include "preview/browser_factory.h"
-#include "preview/context_menu_commands.h"
+#include "preview/client_channel.h"
 #include "preview/form_timer.h"
 #include "preview/logic/content_loader.h"
+#include "preview/logic/context_menu_commands.h"
+#include "preview/logic/navigation_guard.h"
+#include "preview/logic/page_commands.h"
+#include "preview/logic/selection_answer.h"
+#include "preview/logic/selection_request.h"
 #include "preview/logic/shown_content.h"
-#include "preview/navigation_guard.h"
-#include "preview/page_commands.h"
+#include "preview/logic/translation.h"
+#include "preview/parent_attachment.h"
 #include "preview/preview_window_system.h"
 #include "preview/private_temp_files.h"
-#include "preview/selection_answer.h"
-#include "preview/selection_request.h"
-#include "preview/translation.h"
-#include "preview/watchdogs.h"
 
 namespace lira {
-
-inline constexpr char16_t kReportWindowClassName[] = u"TWebMailContentForm";
 
 struct PreviewFormServices {
   IPreviewWindowSystem* windows = nullptr;
@@ -58,17 +56,13 @@ class PreviewForm : public IBrowserEvents,
 
   // The entry's steps, in this order.
   void FormHandleCreated();
-  void ProcessActionXml(const std::u16string& xml, bool loadConfig, bool perform);
   void AttachToParent();
   void FormShow();
   void StartContent(const std::u16string& startXml);
 
-  // Handlers of the form's own window and of the hidden window.
+  // Handler of the form's own window.
   void FormMessage(TMessage& message);
-  void HiddenWindowMessage(TMessage& message);
 
-  void AttachTo(WindowHandle window);
-  void SendState(TWebMailBrowserAction code);
   void NavigateTo(const std::u16string& address);
   void DisplayHtml(const std::u16string& html);
 
@@ -100,17 +94,13 @@ class PreviewForm : public IBrowserEvents,
   void SaveResourceAs(const std::u16string& sourceUrl) override;
   void TranslateText(const std::u16string& selectionText) override;
 
-  WindowHandle HiddenHandle() const { return hidden_.Handle(); }
   bool BrowserInitialised() const { return browser_ != nullptr && !closing_; }
   IBrowserEngine* Browser() const { return browser_.get(); }
   TWebMailConfigItem& Config() { return config_; }
-  const TWebMailFormAction& InAction() const { return inAction_; }
-  const TWebMailFormAction& OutAction() const { return outAction_; }
-  WindowHandle ParentWindow() const { return parentWindow_; }
-  WindowHandle ReportWindow() const { return reportWindow_; }
+  ClientChannel& Channel() { return channel_; }
+  ParentAttachment& Attachment() { return attachment_; }
 
  private:
-  std::unique_ptr<FormTimer> MakeTimer(int intervalMs, void (PreviewForm::*tick)());
   void ExecuteAction(TWebMailBrowserAction code);
   void ResetHandles();
   void Refresh();
@@ -119,7 +109,6 @@ class PreviewForm : public IBrowserEvents,
   void CreateBrowser();
   void LoadBlank();
   void SaveHtmlToTempFile();
-  void SetCrashNoticeTarget(WindowHandle window);
   // The work that follows a main-frame load: the highlight after content we asked for, the page
   // script after any matching page.
   void OnLoadEnded(bool ours);
@@ -128,19 +117,13 @@ class PreviewForm : public IBrowserEvents,
   PageCommands* Commands() const { return browser_ ? browser_->Commands() : nullptr; }
 
   void RetryBrowserCreation();
-  void ExitWatchTick();
 
   PreviewFormServices services_;
-  THandledObject hidden_;
-
   TWebMailConfigItem config_;
-  WindowHandle parentWindow_ = 0;
-  WindowHandle reportWindow_ = 0;
+  ClientChannel channel_;
+  ParentAttachment attachment_;
   std::u16string highlightText_;
   ShownContent shownContent_;
-  TWebMailFormAction inAction_;
-  TWebMailFormAction outAction_;
-  WindowHandle crashNoticeWindow_ = 0;
 
   std::optional<int> zoomLevel_;  // asked for before the browser existed
   bool finding_ = false;          // the shown page has our highlight on it
@@ -152,7 +135,6 @@ class PreviewForm : public IBrowserEvents,
   SelectionAnswerHandler selectionAnswers_{*this, translator_};
 
   std::unique_ptr<FormTimer> browserRetry_;
-  std::unique_ptr<FormTimer> exitWatch_;
 };
 
 }  // namespace lira

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "preview/browser_factory.h"
-#include "preview/context_menu_commands.h"
-#include "preview/navigation_guard.h"
+#include "preview/logic/context_menu_commands.h"
+#include "preview/logic/navigation_guard.h"
 
 namespace lira::test {
 

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "preview/context_menu_commands.h"
-#include "preview/context_menu_model.h"
-#include "preview/save_resource.h"
+#include "preview/logic/context_menu_commands.h"
+#include "preview/logic/context_menu_model.h"
+#include "preview/logic/save_resource.h"
 #include "textutil/encoding.h"
 
 namespace lira {

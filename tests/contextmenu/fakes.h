@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "preview/selection_request.h"
-#include "preview/translation.h"
+#include "preview/logic/selection_request.h"
+#include "preview/logic/translation.h"
 
 namespace lira {
 

@@ -1,4 +1,4 @@
-#include "preview/query_encoding.h"
+#include "preview/logic/query_encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "preview/selection_answer.h"
+#include "preview/logic/selection_answer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "fakes.h"
-#include "preview/engine/visit_dom_messages.h"
+#include "preview/logic/visit_dom_messages.h"
 #include "textutil/encoding.h"
 
 namespace lira {

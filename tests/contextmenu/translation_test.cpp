@@ -1,4 +1,4 @@
-#include "preview/translation.h"
+#include "preview/logic/translation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "fakes.h"
-#include "preview/engine/visit_dom_messages.h"
-#include "preview/translation_url.h"
+#include "preview/logic/translation_url.h"
+#include "preview/logic/visit_dom_messages.h"
 #include "textutil/encoding.h"
 
 namespace lira {

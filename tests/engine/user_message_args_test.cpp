@@ -1,4 +1,4 @@
-#include "preview/engine/user_message_args.h"
+#include "preview/logic/user_message_args.h"
 
 #include <gtest/gtest.h>
 

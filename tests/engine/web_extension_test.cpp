@@ -14,8 +14,8 @@
 #include "common/temp_folder.h"
 #include "main_loop_wait.h"
 #include "preview/engine/engine_app.h"
-#include "preview/engine/visit_dom_messages.h"
-#include "preview/webkit_browser.h"
+#include "preview/gtk/webkit_browser.h"
+#include "preview/logic/visit_dom_messages.h"
 #include "textutil/encoding.h"
 
 namespace lira {

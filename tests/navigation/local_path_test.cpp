@@ -1,11 +1,11 @@
-#include "preview/local_path.h"
+#include "preview/logic/local_path.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "common/temp_folder.h"
-#include "platform/local_file.h"
+#include "platform/files/local_file.h"
 #include "textutil/encoding.h"
 
 namespace lira {

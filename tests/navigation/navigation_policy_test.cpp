@@ -1,4 +1,4 @@
-#include "preview/navigation_policy.h"
+#include "preview/logic/navigation_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "parentlink/content_host.h"
+#include "parentlink/wire/content_host.h"
 #include "textutil/encoding.h"
 
 namespace lira {

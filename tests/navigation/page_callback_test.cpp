@@ -1,9 +1,9 @@
-#include "preview/page_callback.h"
+#include "preview/logic/page_callback.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "parentlink/content_host.h"
+#include "parentlink/wire/content_host.h"
 #include "textutil/encoding.h"
 
 namespace lira {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "preview/navigation_policy.h"
+#include "preview/logic/navigation_policy.h"
 
 namespace lira {
 namespace {

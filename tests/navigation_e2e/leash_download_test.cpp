@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "common/quiet_browser_owner.h"
-#include "preview/webkit_browser.h"
+#include "preview/gtk/webkit_browser.h"
 #include "test_server.h"
 #include "textutil/encoding.h"
 

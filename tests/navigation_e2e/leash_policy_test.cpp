@@ -1,8 +1,8 @@
-#include "preview/leash_policy.h"
+#include "preview/logic/leash_policy.h"
 
 #include <gtest/gtest.h>
 
-#include "preview/leash_policy.h"
+#include "preview/logic/leash_policy.h"
 
 namespace lira {
 namespace {

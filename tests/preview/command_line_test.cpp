@@ -1,4 +1,4 @@
-#include "preview/command_line.h"
+#include "preview/logic/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -119,7 +119,7 @@ TEST_F(FormTest, NavigateWithoutUrlReusesThePreviousOne) {
   first.Url = u"https://example.org/a";
   Receive(first);
   timers.RunIdle();
-  form->ProcessActionXml(u"<root DoAction=\"7\"/>", true, true);
+  form->Channel().Receive(u"<root DoAction=\"7\"/>", true, true);
   timers.RunIdle();
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri https://example.org/a", "LoadUri https://example.org/a"));
@@ -134,10 +134,10 @@ TEST_F(FormTest, ConfigItemIsReadAlsoWithoutAnAction) {
 
 TEST_F(FormTest, MalformedMessageChangesNothing) {
   StartAttached();
-  form->ProcessActionXml(u"<root DoAction=\"7\" Url=\"https://example.org/\"", true, true);
-  form->ProcessActionXml(u"", true, true);
+  form->Channel().Receive(u"<root DoAction=\"7\" Url=\"https://example.org/\"", true, true);
+  form->Channel().Receive(u"", true, true);
   EXPECT_THAT(browsers.calls, IsEmpty());
-  EXPECT_EQ(form->InAction().DoAction, baNone);
+  EXPECT_EQ(form->Channel().Received().DoAction, baNone);
 }
 
 // --- Zoom --------------------------------------------------------------------------------------
@@ -203,8 +203,8 @@ TEST_F(FormTest, ResetHandleMovesToNewWindows) {
   action.ParentHandle = kNewParent;
   action.IPCHandle = kNewReports;
   Receive(action);
-  EXPECT_EQ(form->ParentWindow(), kNewParent);
-  EXPECT_EQ(form->ReportWindow(), kNewReports);
+  EXPECT_EQ(form->Attachment().ParentWindow(), kNewParent);
+  EXPECT_EQ(form->Channel().ReportWindow(), kNewReports);
   EXPECT_THAT(windows.parents, ElementsAre(kParent, kNewParent));
   EXPECT_THAT(watches.parents, ElementsAre(kParent, kNewParent));
   EXPECT_THAT(windows.PostedTo(kNewReports), IsEmpty()) << "no report";
@@ -218,8 +218,8 @@ TEST_F(FormTest, ResetHandleWithStaleParentChangesOnlyTheReportWindow) {
   action.ParentHandle = 0x00B0DEAD;
   action.IPCHandle = kNewReports;
   Receive(action);
-  EXPECT_EQ(form->ParentWindow(), kParent);
-  EXPECT_EQ(form->ReportWindow(), kNewReports);
+  EXPECT_EQ(form->Attachment().ParentWindow(), kParent);
+  EXPECT_EQ(form->Channel().ReportWindow(), kNewReports);
   EXPECT_THAT(windows.parents, ElementsAre(kParent));
   EXPECT_THAT(watches.parents, ElementsAre(kParent));
 }
@@ -231,7 +231,7 @@ TEST_F(FormTest, ResetHandleToTheSameParentDoesNotReparent) {
   action.IPCHandle = 0x00B0DEAD;
   Receive(action);
   EXPECT_THAT(windows.parents, ElementsAre(kParent));
-  EXPECT_EQ(form->ReportWindow(), kReportWindow) << "a stale report window is not taken";
+  EXPECT_EQ(form->Channel().ReportWindow(), kReportWindow) << "a stale report window is not taken";
 }
 
 // --- Messages ----------------------------------------------------------------------------------
@@ -267,7 +267,7 @@ TEST_F(IpcMessageTest, FormAndHiddenWindowReadTheAnnouncedBlock) {
     const std::int32_t id = SendNavigation();
     ASSERT_NE(id, 0);
     TMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION, static_cast<std::uint32_t>(id)};
-    hidden ? form->HiddenWindowMessage(message) : form->FormMessage(message);
+    hidden ? form->Channel().HiddenWindowMessage(message) : form->FormMessage(message);
     timers.RunIdle();
   }
   EXPECT_THAT(browsers.calls,
@@ -279,7 +279,7 @@ TEST_F(IpcMessageTest, OtherTagIsIgnored) {
   const std::int32_t id = SendNavigation();
   TMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION + 1, static_cast<std::uint32_t>(id)};
   form->FormMessage(message);
-  form->HiddenWindowMessage(message);
+  form->Channel().HiddenWindowMessage(message);
   EXPECT_THAT(browsers.calls, IsEmpty());
 }
 
@@ -288,14 +288,14 @@ TEST_F(FormTest, AliveProbeIsAnsweredOnlyByTheFormWindow) {
   form->FormMessage(toForm);
   EXPECT_EQ(toForm.Result, 0x8221u);
   TMessage toHidden{CM_ALIVE_PROBE, 1, 2, 0x8221};
-  form->HiddenWindowMessage(toHidden);
+  form->Channel().HiddenWindowMessage(toHidden);
   EXPECT_EQ(toHidden.Result, 0u);
 }
 
 TEST_F(FormTest, CloseToTheHiddenWindowIsPostedToTheForm) {
   StartAttached();
   TMessage close{WM_CLOSE, 0, 0, 7};
-  form->HiddenWindowMessage(close);
+  form->Channel().HiddenWindowMessage(close);
   EXPECT_EQ(close.Result, 0u);
   EXPECT_FALSE(windows.quit) << "the form closes when the posted message arrives";
   const auto toForm = windows.PostedTo(windows.form);
@@ -330,8 +330,8 @@ TEST_F(FormTest, ReportsRepeatTheHiddenHandleAndTheLastStatusText) {
   EXPECT_EQ(reports[2].HintStr, u"") << "leaving the link clears the text";
   EXPECT_EQ(reports[3].DoAction, baGetSelectedHtml);
   EXPECT_EQ(reports[3].SelectedHtml, u"selected");
-  ASSERT_NE(form->HiddenHandle(), 0u);
-  for (const auto& report : reports) EXPECT_EQ(report.IPCHandle, form->HiddenHandle());
+  ASSERT_NE(form->Channel().Handle(), 0u);
+  for (const auto& report : reports) EXPECT_EQ(report.IPCHandle, form->Channel().Handle());
 }
 
 TEST_F(FormTest, StatusTextRepeatsInLaterReports) {

@@ -40,7 +40,7 @@ TEST_P(StartContentTest, LoadsOnceTheBrowserIsInitialised) {
     config.LoginURL = c.loginUrl;
     config.Email = u"user@mail.example";
     startXml = Document(action, &config);
-    form->ProcessActionXml(startXml, true, false);
+    form->Channel().Receive(startXml, true, false);
   } else {
     form->Config().LoginURL = c.loginUrl;
   }
@@ -77,7 +77,7 @@ TEST_P(ClientAfterStartTest, LaterContentWinsOverTheStartMessage) {
   TWebMailFormAction start = ActionOf(baDisplayHTML);
   start.DirectHTML = u"<p>start</p>";
   const std::u16string startXml = Document(start);
-  form->ProcessActionXml(startXml, true, false);
+  form->Channel().Receive(startXml, true, false);
   browsers.failCreation = !GetParam();
   StartAttached();
   form->StartContent(startXml);

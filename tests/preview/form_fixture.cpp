@@ -1,8 +1,8 @@
 #include "form_fixture.h"
 
 #include "parentlink/ipc_message.h"
-#include "parentlink/message_document.h"
-#include "platform/local_file.h"
+#include "parentlink/wire/message_document.h"
+#include "platform/files/local_file.h"
 #include "textutil/encoding.h"
 
 namespace lira {
@@ -43,7 +43,7 @@ std::u16string FormTest::Document(const TWebMailFormAction& action,
 }
 
 void FormTest::Receive(const TWebMailFormAction& action, const TWebMailConfigItem* config) {
-  form->ProcessActionXml(Document(action, config), true, true);
+  form->Channel().Receive(Document(action, config), true, true);
 }
 
 std::vector<TWebMailFormAction> FormTest::TakeReports() {

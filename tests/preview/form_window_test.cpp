@@ -19,12 +19,12 @@ TEST_F(FormTest, AttachPlacesTheFormAndAnnouncesTheHiddenWindow) {
   EXPECT_THAT(windows.parents, ElementsAre(kParent));
   EXPECT_THAT(watches.parents, ElementsAre(kParent));
   EXPECT_THAT(watches.forms, ElementsAre(windows.form));
-  EXPECT_EQ(form->ReportWindow(), kReportWindow);
+  EXPECT_EQ(form->Channel().ReportWindow(), kReportWindow);
   const auto reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].DoAction, baResetHandle);
   EXPECT_NE(reports[0].IPCHandle, 0u);
-  EXPECT_EQ(reports[0].IPCHandle, form->HiddenHandle());
+  EXPECT_EQ(reports[0].IPCHandle, form->Channel().Handle());
 }
 
 TEST_F(FormTest, AttachToStaleOrNoParentDoesNothing) {
@@ -36,7 +36,7 @@ TEST_F(FormTest, AttachToStaleOrNoParentDoesNothing) {
   }
   EXPECT_THAT(windows.parents, IsEmpty());
   EXPECT_THAT(watches.parents, IsEmpty());
-  EXPECT_EQ(form->ReportWindow(), 0u);
+  EXPECT_EQ(form->Channel().ReportWindow(), 0u);
   EXPECT_THAT(windows.posted, IsEmpty());
 }
 

@@ -1,4 +1,4 @@
-#include "preview/page_script.h"
+#include "preview/logic/page_script.h"
 
 #include <gtest/gtest.h>
 

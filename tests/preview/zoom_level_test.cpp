@@ -1,4 +1,4 @@
-#include "preview/zoom_level.h"
+#include "preview/logic/zoom_level.h"
 
 #include <gtest/gtest.h>
 

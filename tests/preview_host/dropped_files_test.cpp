@@ -1,4 +1,4 @@
-#include "preview/dropped_files.h"
+#include "preview/logic/dropped_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "parentlink/message_document.h"
+#include "parentlink/wire/message_document.h"
 
 #include <gtest/gtest.h>
 

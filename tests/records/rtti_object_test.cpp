@@ -1,9 +1,9 @@
-#include "parentlink/rtti_object.h"
+#include "parentlink/wire/rtti_object.h"
 
 #include <gtest/gtest.h>
 
-#include "parentlink/rtti_value_text.h"
-#include "parentlink/webmail_config.h"
+#include "parentlink/wire/rtti_value_text.h"
+#include "parentlink/wire/webmail_config.h"
 #include "textutil/encoding.h"
 #include "xml_test_support.h"
 

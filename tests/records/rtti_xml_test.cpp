@@ -1,4 +1,4 @@
-#include "parentlink/rtti_xml.h"
+#include "parentlink/wire/rtti_xml.h"
 
 #include <gtest/gtest.h>
 

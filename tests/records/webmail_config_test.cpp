@@ -1,9 +1,9 @@
-#include "parentlink/webmail_config.h"
+#include "parentlink/wire/webmail_config.h"
 
 #include <gtest/gtest.h>
 
-#include "parentlink/rtti_xml.h"
-#include "parentlink/webmail_config_base64.h"
+#include "parentlink/wire/rtti_xml.h"
+#include "parentlink/wire/webmail_config_base64.h"
 #include "textutil/encoding.h"
 #include "xml_test_support.h"
 

@@ -11,7 +11,7 @@
 #include <numeric>
 
 #include "parentlink/ipc_message.h"
-#include "parentlink/message_document.h"
+#include "parentlink/wire/message_document.h"
 #include "platform/window_calls.h"
 #include "soak/page_maker.h"
 #include "support/client_loop.h"

@@ -10,14 +10,14 @@
 #include "parentlink/suicide_thread.h"
 #include "platform/crash_handler.h"
 #include "platform/debugger.h"
+#include "platform/files/local_file.h"
 #include "platform/gdk_message_pump.h"
-#include "platform/local_file.h"
 #include "platform/x11_toolkit.h"
 #include "platform/x_connection.h"
-#include "preview/command_line.h"
 #include "preview/engine/engine_app.h"
-#include "preview/gtk_preview_window.h"
-#include "preview/main_loop_idle.h"
+#include "preview/gtk/gtk_preview_window.h"
+#include "preview/gtk/main_loop_idle.h"
+#include "preview/logic/command_line.h"
 #include "preview/preview_form.h"
 #include "textutil/encoding.h"
 #include "textutil/module_paths.h"
@@ -46,7 +46,7 @@ void RunPreview(const lira::TCommandLine& line) {
   form.FormHandleCreated();
 
   if (!line.MapText.empty()) {
-    form.ProcessActionXml(line.MapText, true, false);
+    form.Channel().Receive(line.MapText, true, false);
   } else {
     form.Config().ParentWindow = line.ParentWindow;
     form.Config().IPCHandle = line.IpcHandleArg;

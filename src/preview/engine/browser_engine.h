@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "preview/engine/user_message_args.h"
 #include "preview/logic/content_target.h"
 #include "preview/logic/load_event.h"
-#include "preview/page_commands.h"
+#include "preview/logic/page_commands.h"
+#include "preview/logic/user_message_args.h"
 
 namespace lira {
 

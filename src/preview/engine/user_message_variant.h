@@ -4,7 +4,7 @@
 
 #include <glib.h>
 
-#include "preview/engine/user_message_args.h"
+#include "preview/logic/user_message_args.h"
 
 namespace lira {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "preview/engine/visit_dom_messages.h"
+#include "preview/logic/visit_dom_messages.h"
 
 namespace lira {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "preview/engine/visit_dom_messages.h"
 #include "preview/engine/web_extension/visit_dom_reply.h"
+#include "preview/logic/visit_dom_messages.h"
 
 namespace {
 

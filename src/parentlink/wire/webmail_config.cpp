@@ -1,0 +1,148 @@
+#include "parentlink/wire/webmail_config.h"
+
+#include <stdexcept>
+
+#include "parentlink/wire/rtti_xml.h"
+#include "parentlink/wire/webmail_config_base64.h"
+#include "textutil/encoding.h"
+
+namespace lira {
+namespace {
+
+constexpr std::u16string_view kViewModeNames[] = {u"vmNone", u"vmPreview", u"vmWebMail",
+                                                  u"vmCustom"};
+constexpr std::u16string_view kBrowserActionNames[] = {u"baNone",          u"baPrior",
+                                                       u"baNext",          u"baStop",
+                                                       u"baRefresh",       u"baHome",
+                                                       u"baClose",         u"baNavigate",
+                                                       u"baSetZoom",       u"baGetSelectedHtml",
+                                                       u"baStateChanged",  u"baSearchAndHighlight",
+                                                       u"baClickActive",   u"baOnKeyDown",
+                                                       u"baResetHandle",   u"baMailTo",
+                                                       u"baDragDropFiles", u"baOpenUrl",
+                                                       u"baHintStr",       u"baDisplayHTML",
+                                                       u"baTranslation",   u"baCallback"};
+constexpr std::u16string_view kShiftStateNames[] = {u"ssShift",  u"ssAlt",   u"ssCtrl",
+                                                    u"ssLeft",   u"ssRight", u"ssMiddle",
+                                                    u"ssDouble", u"ssTouch", u"ssPen"};
+
+constexpr std::u16string_view kDirectHtml = u"DirectHTML";
+constexpr std::u16string_view kDirectHtmlIsCoded = u"DirectHTMLIsCoded";
+
+bool IsXmlChar(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Whether the HTML can travel as one character-data section and come back unchanged: no end
+// marker "]]>", only characters XML allows, no unpaired surrogate.
+bool FitsCharacterData(std::u16string_view html) {
+  if (html.find(u"]]>") != std::u16string_view::npos) return false;
+  for (std::size_t i = 0; i < html.size(); ++i) {
+    char32_t c = html[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < html.size() && html[i + 1] >= 0xDC00 &&
+        html[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (html[++i] - 0xDC00);
+    }
+    if (!IsXmlChar(c)) return false;
+  }
+  return true;
+}
+
+pugi::xml_node Checked(pugi::xml_node n) {
+  if (!n) throw std::runtime_error("XML tree refused an edit");
+  return n;
+}
+
+}  // namespace
+
+std::span<const std::u16string_view> EnumNames(TWebMailViewMode) { return kViewModeNames; }
+std::span<const std::u16string_view> EnumNames(TWebMailBrowserAction) {
+  return kBrowserActionNames;
+}
+std::span<const std::u16string_view> EnumNames(TShiftStateMember) { return kShiftStateNames; }
+
+const TPropertyTable& TWebMailConfigItem::Properties() const {
+  using C = TWebMailConfigItem;
+  static const TPropertyTable table = {
+      Published(u"ViewMode", &C::ViewMode),
+      Published(u"WebSite", &C::WebSite),
+      Published(u"Name", &C::Name),
+      Published(u"Host", &C::Host),
+      Published(u"LoginType", &C::LoginType),
+      Published(u"LoginURL", &C::LoginURL),
+      Published(u"Script", &C::Script),
+      Published(u"Email", &C::Email),
+      Published(u"Password", &C::Password),
+      Published(u"ParentWindow", &C::ParentWindow),
+      Published(u"RetrDumpMsgWinHandle", &C::RetrDumpMsgWinHandle),
+      Published(u"IPCHandle", &C::IPCHandle),
+      Published(u"Domain", &C::Domain),
+      Published(u"ExecuteScripts", &C::ExecuteScripts),
+      Published(u"HttpBrowserExtName", &C::HttpBrowserExtName),
+      Published(u"TranslationURL", &C::TranslationURL),
+      Published(u"UserGuid", &C::UserGuid),
+      Published(u"MailID", &C::MailID),
+      Published(u"ActionTitle_Info", &C::ActionTitle_Info),
+      Published(u"ActionTitle_OpenWithBrowser", &C::ActionTitle_OpenWithBrowser),
+      Published(u"ActionTitle_OpenAgain", &C::ActionTitle_OpenAgain),
+      Published(u"TempDirectory", &C::TempDirectory),
+  };
+  return table;
+}
+
+const TPropertyTable& TWebMailFormAction::Properties() const {
+  using C = TWebMailFormAction;
+  static const TPropertyTable table = {
+      Published(u"CanPrior", &C::CanPrior),
+      Published(u"CanNext", &C::CanNext),
+      Published(u"CanStop", &C::CanStop),
+      Published(u"CanRefresh", &C::CanRefresh),
+      Published(u"CanHome", &C::CanHome),
+      Published(u"DoAction", &C::DoAction),
+      Published(u"ZoomPercent", &C::ZoomPercent),
+      Published(u"Url", &C::Url),
+      Published(u"SelectedHtml", &C::SelectedHtml),
+      Published(u"HighlightText", &C::HighlightText),
+      Published(u"KeyCode", &C::KeyCode),
+      Published(u"KeyShift", &C::KeyShift),
+      Published(u"ParentHandle", &C::ParentHandle),
+      Published(u"RetrDumpMsgWinHandle", &C::RetrDumpMsgWinHandle),
+      Published(u"IPCHandle", &C::IPCHandle),
+      Published(u"MailTo", &C::MailTo),
+      Published(u"DragDropFiles", &C::DragDropFiles),
+      Published(u"UrlToNavigate", &C::UrlToNavigate),
+      Published(u"HintStr", &C::HintStr),
+      Published(u"CallbackAction", &C::CallbackAction),
+      Published(u"CallbackParams", &C::CallbackParams),
+  };
+  return table;
+}
+
+void TWebMailFormAction::SaveToNode(pugi::xml_node node, TNameList exclude) const {
+  TRttiObject::SaveToNode(node, exclude);
+  if (!node) return;
+  if (pugi::xml_node old = FindNodeByPath(node, kDirectHtml)) node.remove_child(old);
+  if (DoAction != TWebMailBrowserAction::baDisplayHTML || DirectHTML.empty()) return;
+
+  pugi::xml_node element = Checked(node.append_child("DirectHTML"));
+  pugi::xml_node data = Checked(element.append_child(pugi::node_cdata));
+  if (FitsCharacterData(DirectHTML)) {
+    data.set_value(ToUtf8(DirectHTML).c_str());
+    WriteNamedValue(node, kDirectHtmlIsCoded, u"0");
+  } else {
+    data.set_value(ToUtf8(EncodeDirectHtml(DirectHTML)).c_str());
+    WriteNamedValue(node, kDirectHtmlIsCoded, u"1");
+  }
+}
+
+bool TWebMailFormAction::LoadFromNode(pugi::xml_node node, TNameList exclude) {
+  const bool loaded = TRttiObject::LoadFromNode(node, exclude);
+  if (!node || DoAction != TWebMailBrowserAction::baDisplayHTML) return loaded;
+  const std::u16string coded = ReadNamedValue(node, kDirectHtmlIsCoded, u"");
+  const std::u16string text = ReadPathValue(node, kDirectHtml, u"");
+  DirectHTML = coded == u"1" ? DecodeDirectHtml(text) : text;
+  return loaded;
+}
+
+}  // namespace lira

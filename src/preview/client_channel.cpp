@@ -1,0 +1,56 @@
+#include "preview/client_channel.h"
+
+#include "parentlink/ipc_message.h"
+#include "parentlink/wire/message_document.h"
+
+namespace lira {
+
+ClientChannel::ClientChannel(IPreviewWindowSystem& windows, MessageDispatcher& dispatcher,
+                             TWebMailConfigItem& config, ActionHandler perform)
+    : windows_(windows), config_(config), perform_(std::move(perform)), hidden_(dispatcher) {
+  hidden_.OnMessage = [this](TMessage& message) { HiddenWindowMessage(message); };
+}
+
+void ClientChannel::Receive(const std::u16string& xml, bool loadConfig, bool perform) {
+  const TMessageLoadResult loaded =
+      LoadMessageDocument(xml, inAction_, loadConfig ? &config_ : nullptr);
+  if (loaded.ok && perform) perform_(inAction_.DoAction);
+}
+
+bool ClientChannel::HandleClientMessage(TMessage& message) {
+  switch (message.Msg) {
+    case CM_IPC_MESSAGE:
+      if (message.WParam == IPC_TAG_ACTION) {
+        Receive(TIPCReceiveMessage::ReadText(static_cast<std::int32_t>(message.LParam)), true,
+                true);
+      }
+      return true;
+    case CM_IPC_RELEASE:
+      TIPCSendMessage::ReleaseMapping(message.WParam);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ClientChannel::HiddenWindowMessage(TMessage& message) {
+  message.Result = 0;
+  // Closing the hidden window closes the preview, through its form like any other close.
+  if (message.Msg == WM_CLOSE) {
+    windows_.PostMessage(windows_.FormHandle(), WM_CLOSE, 0, 0);
+    return;
+  }
+  HandleClientMessage(message);
+}
+
+void ClientChannel::Report(TWebMailBrowserAction code) {
+  if (!windows_.IsWindow(reportWindow_)) return;
+  outAction_.DoAction = code;
+  const auto text = WriteReport(outAction_);
+  if (!text) return;
+  const std::int32_t id = TIPCSendMessage::SendText(windows_.FormHandle(), *text);
+  windows_.PostMessage(reportWindow_, CM_IPC_MESSAGE, IPC_TAG_ACTION,
+                       static_cast<std::uint32_t>(id));
+}
+
+}  // namespace lira

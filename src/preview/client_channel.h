@@ -1,0 +1,55 @@
+// The preview's channel to the mail client: the hidden message window, the action record last
+// received and the record every report is built from. It reads each action message (and, when
+// asked, the configuration it carries), hands the action on, and sends reports to the client's
+// report window.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "parentlink/wire/webmail_config.h"
+#include "platform/handled_object.h"
+#include "preview/preview_window_system.h"
+
+namespace lira {
+
+inline constexpr char16_t kReportWindowClassName[] = u"TWebMailContentForm";
+
+class ClientChannel {
+ public:
+  using ActionHandler = std::function<void(TWebMailBrowserAction)>;
+
+  // Messages read into `config` when they carry it; `perform` carries out each received action.
+  ClientChannel(IPreviewWindowSystem& windows, MessageDispatcher& dispatcher,
+                TWebMailConfigItem& config, ActionHandler perform);
+
+  // Reads an action message; with `perform`, hands its action on when it was read.
+  void Receive(const std::u16string& xml, bool loadConfig, bool perform);
+  // The client's messages to either of our windows: an action block to read or a report block
+  // the client is done with. False for any other message.
+  bool HandleClientMessage(TMessage& message);
+
+  // The fields of the next report; Report sends them with `code`.
+  TWebMailFormAction& Outgoing() { return outAction_; }
+  const TWebMailFormAction& Outgoing() const { return outAction_; }
+  const TWebMailFormAction& Received() const { return inAction_; }
+  // Sends a report, as long as the report window exists.
+  void Report(TWebMailBrowserAction code);
+
+  WindowHandle ReportWindow() const { return reportWindow_; }
+  void SetReportWindow(WindowHandle window) { reportWindow_ = window; }
+  // The hidden window: the client's way to us that never changes, and its messages.
+  WindowHandle Handle() const { return hidden_.Handle(); }
+  void HiddenWindowMessage(TMessage& message);
+
+ private:
+  IPreviewWindowSystem& windows_;
+  TWebMailConfigItem& config_;
+  ActionHandler perform_;
+  THandledObject hidden_;
+  TWebMailFormAction inAction_;
+  TWebMailFormAction outAction_;
+  WindowHandle reportWindow_ = 0;
+};
+
+}  // namespace lira

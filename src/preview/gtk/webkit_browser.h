@@ -1,0 +1,82 @@
+// The preview's browser on WebKit: it owns the WebKitWebView, the leash on it and its context
+// menu, and connects every signal of the view: loads become the preview's load events, the link
+// under the pointer its status text, files dropped from outside a drop report.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "preview/browser_factory.h"
+#include "preview/engine/browser_engine.h"
+#include "preview/gtk/webkit_leash.h"
+#include "preview/logic/context_menu_commands.h"
+#include "preview/logic/navigation_guard.h"
+
+namespace lira {
+
+class WebKitBrowser final : public IBrowserEngine {
+ public:
+  // pageScripts off keeps the page's own scripts from running (preview mode).
+  WebKitBrowser(WebKitWebContext* context, bool pageScripts, INavigationGuard& guard,
+                ContextMenuActions& menuActions, IBrowserEvents& events,
+                std::function<void()> clicked);
+  ~WebKitBrowser() override;
+  WebKitBrowser(const WebKitBrowser&) = delete;
+  WebKitBrowser& operator=(const WebKitBrowser&) = delete;
+
+  // The view to place into the preview window and to connect the preview's own signals to.
+  WebKitWebView* WebView() const { return view_; }
+  WebKitLeash& Leash() { return *leash_; }
+
+  std::vector<std::u16string> LoadHtml(const std::u16string& html) override;
+  std::vector<std::u16string> LoadUri(const std::u16string& uri) override;
+  std::vector<std::u16string> GoBack() override;
+  std::vector<std::u16string> GoForward() override;
+  std::vector<std::u16string> Reload() override;
+  void WhenReady(std::function<void()> ready) override;
+  void StopLoad() override;
+  void SetZoomLevel(double level) override;
+  void Find(const std::u16string& text) override;
+  void StopFinding() override;
+  void ExecuteJavaScript(const std::u16string& script) override;
+  std::u16string MainFrameUri() const override;
+  void SetPageScriptsEnabled(bool enabled) override;
+  void SendProcessMessage(const std::string& name, const UserMessageArgs& args) override;
+  void SetMessageHandler(MessageHandler handler) override;
+  void SetLoadEventHandler(LoadEventHandler handler) override;
+  PageCommands* Commands() override { return menu_.get(); }
+
+ private:
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void OnMessageReply(GObject* view, GAsyncResult* result, gpointer self);
+  static void OnMouseTargetChanged(GtkWidget* view, gpointer hit, guint modifiers, gpointer self);
+  static gboolean OnButtonPress(GtkWidget* view, GdkEvent* event, gpointer self);
+  static gboolean OnDragMotion(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
+                               gpointer self);
+  static void OnDragLeave(GtkWidget* view, GdkDragContext* context, guint time, gpointer self);
+  static gboolean OnDragDrop(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
+                             gpointer self);
+  static void OnDragDataReceived(GtkWidget* view, GdkDragContext* context, gint x, gint y,
+                                 GtkSelectionData* data, guint info, guint time, gpointer self);
+  void ReportStatus(std::u16string text);
+  std::vector<std::u16string> StepTo(WebKitBackForwardListItem* item, bool back);
+  void RunReadyCallbacks();
+
+  WebKitWebView* view_;
+  // Cancelled on destruction, so late replies never reach a destroyed browser.
+  GCancellable* cancellable_;
+  std::unique_ptr<WebKitLeash> leash_;
+  std::unique_ptr<PageCommands> menu_;  // goes before the leash its downloads pass
+  std::vector<std::function<void()>> whenReady_;
+  IBrowserEvents& events_;
+  std::function<void()> clicked_;  // a user's click into the page
+  std::u16string status_;
+  bool dropPending_ = false;
+  MessageHandler messageHandler_;
+  LoadEventHandler loadEventHandler_;
+};
+
+}  // namespace lira

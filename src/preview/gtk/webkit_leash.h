@@ -1,0 +1,59 @@
+// The leash on a WebKitWebView: it answers the engine's navigation, new-window, document,
+// download and dialog requests through the preview window's guard, and in preview mode keeps
+// every script resource from being requested. Each request is decided at once; whatever must
+// happen outside the preview (browser, reports, file manager) runs afterwards from the main
+// loop, since acting inside the engine's request can deadlock its web process.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "preview/gtk/script_resource_filter.h"
+#include "preview/logic/navigation_guard.h"
+
+namespace lira {
+
+class WebKitLeash {
+ public:
+  // `filterSettled` runs once the script filter is ready (or could not be made).
+  WebKitLeash(WebKitWebView* view, INavigationGuard& guard, std::function<void()> filterSettled);
+  ~WebKitLeash();
+  WebKitLeash(const WebKitLeash&) = delete;
+  WebKitLeash& operator=(const WebKitLeash&) = delete;
+
+  bool FilterSettled() const { return filter_.Settled(); }
+  // Downloads `uri` for the preview itself (the page's own downloads are refused). The engine
+  // reports the download later, with the address in its own spelling.
+  void DownloadOwn(const std::string& uri);
+
+ private:
+  static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
+  static void OnDownloadStarted(WebKitWebContext* context, WebKitDownload* download, gpointer self);
+  static gboolean PerformNext(gpointer self);
+
+  void DecideNavigationAction(WebKitPolicyDecision* decision);
+  void DecideNewWindowAction(WebKitPolicyDecision* decision);
+  bool DecideResponse(WebKitPolicyDecision* decision);
+  void SyncScriptFilter();
+  // Runs the outcome's actions from the main loop, after the engine has its answer.
+  void ActLater(const NavigationOutcome& outcome);
+
+  WebKitWebView* view_;
+  WebKitWebContext* context_;
+  INavigationGuard& guard_;
+  std::set<WebKitDownload*> ownDownloads_;  // each holds a reference until it is reported
+  ScriptResourceFilter filter_;
+  bool filterAdded_ = false;
+  std::deque<NavigationOutcome> actions_;
+  guint actionSource_ = 0;
+};
+
+}  // namespace lira

@@ -1,0 +1,60 @@
+// Decides, before each navigation and popup, whether the engine may go on, and what is to be
+// done outside the preview afterwards. Deciding and acting are apart: the window answers the
+// engine first and only then performs the outcome, since acting inside the engine's decision
+// can deadlock its web process.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "parentlink/wire/webmail_config.h"
+#include "platform/files/local_file.h"
+#include "preview/logic/local_path.h"
+#include "preview/logic/navigation_actions.h"
+#include "preview/logic/navigation_kind.h"
+#include "preview/logic/page_callback.h"
+
+namespace lira {
+
+inline constexpr std::size_t kMailToMaxLength = 260;
+
+// The engine does not say which frame navigates. A link click or form submission that is not a
+// redirect is a user action and counts as the main frame; everything else (meta refresh,
+// redirects, script and frame loads) counts as a sub-frame, so it never opens anything outside.
+bool CountsAsMainFrame(NavigationKind kind, bool redirect);
+
+struct NavigationRequest {
+  std::u16string address;
+  bool mainFrame = false;  // CountsAsMainFrame
+  bool ownLoad = false;    // started by the preview itself: always the shown content
+};
+
+struct NavigationContext {
+  TWebMailViewMode viewMode = TWebMailViewMode::vmNone;
+  std::u16string lastContentUrl;  // shownContent_.Url
+  FileExistsFn fileExists = FileExists;
+};
+
+enum class LinkEffect { Nothing, OpenInBrowser, MailTo, ShowInFileManager, OpenFile };
+
+struct NavigationOutcome {
+  bool cancel = false;
+  LinkEffect effect = LinkEffect::Nothing;
+  std::u16string target;  // the address, the MailTo text or the path of the effect
+  // Reported after the effect; after OpenInBrowser only when no browser was started.
+  std::optional<PageCallback> callback;
+  bool operator==(const NavigationOutcome&) const = default;
+};
+
+NavigationOutcome DecideBeforeBrowse(const NavigationRequest& request,
+                                     const NavigationContext& context);
+
+// New windows (popups, links to open in a new tab) are always refused; a user's link from the
+// main frame (CountsAsMainFrame of the new-window action) to a web address opens in the browser.
+NavigationOutcome DecidePopup(std::u16string_view target, bool mainFrame);
+
+void PerformOutcome(const NavigationOutcome& outcome, NavigationActions& actions);
+
+}  // namespace lira

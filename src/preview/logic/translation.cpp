@@ -1,0 +1,46 @@
+#include "preview/logic/translation.h"
+
+#include "preview/logic/query_encoding.h"
+#include "preview/logic/translation_url.h"
+#include "preview/logic/visit_dom_messages.h"
+
+namespace lira {
+
+namespace {
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// The first kTranslationMaxLength code units, without half of a surrogate pair at the cut.
+std::u16string_view Head(std::u16string_view text) {
+  if (text.size() <= kTranslationMaxLength) return text;
+  std::size_t length = kTranslationMaxLength;
+  if (IsHighSurrogate(text[length - 1])) --length;
+  return text.substr(0, length);
+}
+
+}  // namespace
+
+std::u16string TranslationQueryText(std::u16string_view text) {
+  std::u16string head(Head(text));
+  for (char16_t& c : head) {
+    if (c == u'\r' || c == u'\n') c = u' ';
+  }
+  return EncodeForQuery(head);
+}
+
+Translator::Translator(TranslationHost& host, RendererChannel& renderer)
+    : host_(host), renderer_(renderer) {}
+
+void Translator::TranslateText(const std::u16string& text) {
+  const std::u16string pattern = host_.TranslationUrl();
+  if (pattern.empty()) return;
+  if (text.empty()) {
+    RequestSelection(kSelectionForTranslation, renderer_);
+    return;
+  }
+  const auto address = FormatTranslationUrl(pattern, TranslationQueryText(text));
+  if (!address) return;
+  host_.OpenInBrowser(*address);
+}
+
+}  // namespace lira

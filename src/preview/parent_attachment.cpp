@@ -1,0 +1,66 @@
+#include "preview/parent_attachment.h"
+
+#include "platform/crash_handler.h"
+#include "textutil/str_helpers.h"
+
+namespace lira {
+namespace {
+
+constexpr int kExitWatchIntervalMs = 500;
+constexpr int kExitWatchMaxFailures = 3;
+
+}  // namespace
+
+ParentAttachment::ParentAttachment(IPreviewWindowSystem& windows, FormTimerFactory& timers,
+                                   std::unique_ptr<IWatchdogs> watchdogs,
+                                   std::function<void()> terminate, const ClientChannel& channel)
+    : windows_(windows),
+      watchdogs_(std::move(watchdogs)),
+      terminate_(std::move(terminate)),
+      channel_(channel),
+      exitWatch_(timers.Create(kExitWatchIntervalMs)) {
+  exitWatch_->OnTimer = [this] { ExitWatchTick(); };
+  exitWatch_->Start();
+}
+
+ParentAttachment::~ParentAttachment() {
+  StopWatches();
+  SetCrashNoticeWindow(0);
+}
+
+void ParentAttachment::WatchForm(WindowHandle form) {
+  if (watchdogs_) watchdogs_->WatchForm(form);
+}
+
+void ParentAttachment::StopWatches() {
+  if (watchdogs_) watchdogs_->Stop();
+}
+
+void ParentAttachment::AttachTo(WindowHandle parent) {
+  if (parent == parentWindow_) return;
+  parentWindow_ = parent;
+  windows_.SetParentWindow(parent);
+  if (watchdogs_) watchdogs_->WatchParent(parent);
+}
+
+void ParentAttachment::SetCrashNoticeTarget(WindowHandle window) { SetCrashNoticeWindow(window); }
+
+void ParentAttachment::Detach() {
+  AttachTo(0);
+  SetCrashNoticeTarget(0);
+}
+
+void ParentAttachment::ExitWatchTick() {
+  bool failed = parentWindow_ != 0 && !windows_.IsWindow(parentWindow_);
+  if (const WindowHandle report = channel_.ReportWindow(); report != 0) {
+    const std::u16string name = windows_.WindowClassName(report);
+    if (name.empty() || !SameTextAscii(name, kReportWindowClassName)) failed = true;
+  }
+  if (!failed) {
+    exitWatch_->Tag = 0;
+  } else if (++exitWatch_->Tag > kExitWatchMaxFailures) {
+    terminate_();
+  }
+}
+
+}  // namespace lira
