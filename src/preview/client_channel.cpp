@@ -6,15 +6,15 @@
 namespace lira {
 
 ClientChannel::ClientChannel(IPreviewWindowSystem& windows, MessageDispatcher& dispatcher,
-                             TWebMailConfigItem& config, ActionHandler perform)
-    : windows_(windows), config_(config), perform_(std::move(perform)), hidden_(dispatcher) {
+                             TWebMailConfigItem& config, Hooks hooks)
+    : windows_(windows), config_(config), hooks_(std::move(hooks)), hidden_(dispatcher) {
   hidden_.OnMessage = [this](TMessage& message) { HiddenWindowMessage(message); };
 }
 
 void ClientChannel::Receive(const std::u16string& xml, bool loadConfig, bool perform) {
   const TMessageLoadResult loaded =
       LoadMessageDocument(xml, inAction_, loadConfig ? &config_ : nullptr);
-  if (loaded.ok && perform) perform_(inAction_.DoAction);
+  if (loaded.ok && perform) hooks_.perform(inAction_.DoAction);
 }
 
 bool ClientChannel::HandleClientMessage(TMessage& message) {
@@ -35,9 +35,8 @@ bool ClientChannel::HandleClientMessage(TMessage& message) {
 
 void ClientChannel::HiddenWindowMessage(TMessage& message) {
   message.Result = 0;
-  // Closing the hidden window closes the preview, through its form like any other close.
   if (message.Msg == WM_CLOSE) {
-    windows_.PostMessage(windows_.FormHandle(), WM_CLOSE, 0, 0);
+    hooks_.close();
     return;
   }
   HandleClientMessage(message);

@@ -17,11 +17,16 @@ inline constexpr char16_t kReportWindowClassName[] = u"TWebMailContentForm";
 
 class ClientChannel {
  public:
-  using ActionHandler = std::function<void(TWebMailBrowserAction)>;
+  struct Hooks {
+    // Carries out each received action.
+    std::function<void(TWebMailBrowserAction)> perform;
+    // The client closed the hidden window: the preview closes as on a close of its form.
+    std::function<void()> close;
+  };
 
-  // Messages read into `config` when they carry it; `perform` carries out each received action.
+  // Messages are read into `config` when they carry it.
   ClientChannel(IPreviewWindowSystem& windows, MessageDispatcher& dispatcher,
-                TWebMailConfigItem& config, ActionHandler perform);
+                TWebMailConfigItem& config, Hooks hooks);
 
   // Reads an action message; with `perform`, hands its action on when it was read.
   void Receive(const std::u16string& xml, bool loadConfig, bool perform);
@@ -45,7 +50,7 @@ class ClientChannel {
  private:
   IPreviewWindowSystem& windows_;
   TWebMailConfigItem& config_;
-  ActionHandler perform_;
+  Hooks hooks_;
   THandledObject hidden_;
   TWebMailFormAction inAction_;
   TWebMailFormAction outAction_;

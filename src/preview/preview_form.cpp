@@ -12,7 +12,8 @@ constexpr int kBrowserRetryIntervalMs = 300;
 PreviewForm::PreviewForm(PreviewFormServices services)
     : services_(std::move(services)),
       channel_(*services_.windows, *services_.dispatcher, config_,
-               [this](TWebMailBrowserAction code) { ExecuteAction(code); }),
+               {.perform = [this](TWebMailBrowserAction code) { ExecuteAction(code); },
+                .close = [this] { FormClose(); }}),
       attachment_(*services_.windows, *services_.timers, std::move(services_.watchdogs),
                   services_.terminate, channel_),
       loader_({.scheduleHandOver = [this] { services_.whenIdle([this] { loader_.HandOver(); }); },

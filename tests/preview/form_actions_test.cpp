@@ -292,27 +292,20 @@ TEST_F(FormTest, AliveProbeIsAnsweredOnlyByTheFormWindow) {
   EXPECT_EQ(toHidden.Result, 0u);
 }
 
-TEST_F(FormTest, CloseToTheHiddenWindowIsPostedToTheForm) {
+// A close to the form window, or to the hidden window (param true).
+class FormCloseTest : public FormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FormCloseTest, DetachesAndEndsTheLoop) {
   StartAttached();
   TMessage close{WM_CLOSE, 0, 0, 7};
-  form->Channel().HiddenWindowMessage(close);
-  EXPECT_EQ(close.Result, 0u);
-  EXPECT_FALSE(windows.quit) << "the form closes when the posted message arrives";
-  const auto toForm = windows.PostedTo(windows.form);
-  ASSERT_FALSE(toForm.empty());
-  EXPECT_EQ(toForm.back().msg, WM_CLOSE);
-  EXPECT_EQ(toForm.back().wParam, 0u);
-  EXPECT_EQ(toForm.back().lParam, 0u);
-}
-
-TEST_F(FormTest, CloseDetachesAndEndsTheLoop) {
-  StartAttached();
-  TMessage close{WM_CLOSE};
-  form->FormMessage(close);
+  GetParam() ? form->Channel().HiddenWindowMessage(close) : form->FormMessage(close);
   EXPECT_THAT(windows.parents, ElementsAre(kParent, 0u));
   EXPECT_THAT(watches.parents, ElementsAre(kParent, 0u));
   EXPECT_TRUE(windows.quit);
+  EXPECT_TRUE(windows.PostedTo(windows.form).empty()) << "no message to ourselves";
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherWindow, FormCloseTest, ::testing::Values(false, true));
 
 // --- Reports -----------------------------------------------------------------------------------
 

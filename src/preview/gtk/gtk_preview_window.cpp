@@ -138,7 +138,10 @@ gboolean GtkPreviewWindow::OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer) {
 gboolean GtkPreviewWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
   // Closing the window from outside is a close request like the client's.
   auto* host = static_cast<GtkPreviewWindow*>(self);
-  lira::PostMessage(host->handle_, WM_CLOSE, 0, 0);
+  if (host->OnMessage) {
+    TMessage close{WM_CLOSE};
+    host->OnMessage(close);
+  }
   return TRUE;
 }
 
