@@ -1,6 +1,5 @@
-// A window timer of the preview: fires every Interval ms on the main loop while enabled, and
-// keeps an integer Tag that its owner uses as a counter or parameter. The decisions of the preview
-// take timers through this interface so they are tested with a fake clock.
+// A timer of the preview: fires every interval on the main loop while started. The decisions of
+// the preview take timers through this interface so they are tested with a fake clock.
 #pragma once
 
 #include <functional>
@@ -17,7 +16,6 @@ class FormTimer {
   virtual void Stop() = 0;
 
   std::function<void()> OnTimer;
-  int Tag = 0;
 };
 
 // Creates timers; the GTK host makes main-loop timers, tests make fakes.

@@ -57,8 +57,8 @@ void ParentAttachment::ExitWatchTick() {
     if (name.empty() || !SameTextAscii(name, kReportWindowClassName)) failed = true;
   }
   if (!failed) {
-    exitWatch_->Tag = 0;
-  } else if (++exitWatch_->Tag > kExitWatchMaxFailures) {
+    exitWatchFailures_ = 0;
+  } else if (++exitWatchFailures_ > kExitWatchMaxFailures) {
     terminate_();
   }
 }

@@ -45,6 +45,7 @@ class ParentAttachment {
   const ClientChannel& channel_;
   WindowHandle parentWindow_ = 0;
   std::unique_ptr<FormTimer> exitWatch_;
+  int exitWatchFailures_ = 0;  // in a row
 };
 
 }  // namespace lira
