@@ -7,8 +7,8 @@ namespace lira {
 
 ClientChannel::ClientChannel(IPreviewWindowSystem& windows, MessageDispatcher& dispatcher,
                              TWebMailConfigItem& config, Hooks hooks)
-    : windows_(windows), config_(config), hooks_(std::move(hooks)), hidden_(dispatcher) {
-  hidden_.OnMessage = [this](TMessage& message) { HiddenWindowMessage(message); };
+    : windows_(windows), config_(config), hooks_(std::move(hooks)), messageWindow_(dispatcher) {
+  messageWindow_.OnMessage = [this](TMessage& message) { ServeMessageWindow(message); };
 }
 
 void ClientChannel::Receive(const std::u16string& xml, bool loadConfig, bool perform) {
@@ -33,7 +33,7 @@ bool ClientChannel::HandleClientMessage(TMessage& message) {
   }
 }
 
-void ClientChannel::HiddenWindowMessage(TMessage& message) {
+void ClientChannel::ServeMessageWindow(TMessage& message) {
   message.Result = 0;
   if (message.Msg == WM_CLOSE) {
     hooks_.close();

@@ -1,4 +1,4 @@
-// The preview's channel to the mail client: the hidden message window, the action record last
+// The preview's channel to the mail client: the message window (hidden), the action record last
 // received and the record every report is built from. It reads each action message (and, when
 // asked, the configuration it carries), hands the action on, and sends reports to the client's
 // report window.
@@ -20,7 +20,7 @@ class ClientChannel {
   struct Hooks {
     // Carries out each received action.
     std::function<void(TWebMailBrowserAction)> perform;
-    // The client closed the hidden window: the preview closes as on a close of its form.
+    // The client closed the message window: the preview closes as on a close of its form.
     std::function<void()> close;
   };
 
@@ -43,15 +43,15 @@ class ClientChannel {
 
   WindowHandle ReportWindow() const { return reportWindow_; }
   void SetReportWindow(WindowHandle window) { reportWindow_ = window; }
-  // The hidden window: the client's way to us that never changes, and its messages.
-  WindowHandle Handle() const { return hidden_.Handle(); }
-  void HiddenWindowMessage(TMessage& message);
+  // The hidden message window: the client's way to us that never changes, and its messages.
+  WindowHandle MessageWindow() const { return messageWindow_.Handle(); }
+  void ServeMessageWindow(TMessage& message);
 
  private:
   IPreviewWindowSystem& windows_;
   TWebMailConfigItem& config_;
   Hooks hooks_;
-  THandledObject hidden_;
+  THandledObject messageWindow_;
   TWebMailFormAction inAction_;
   TWebMailFormAction outAction_;
   WindowHandle reportWindow_ = 0;

@@ -32,7 +32,7 @@ struct PreviewFormServices {
   IPreviewWindowSystem* windows = nullptr;
   IBrowserFactory* browsers = nullptr;
   FormTimerFactory* timers = nullptr;
-  MessageDispatcher* dispatcher = nullptr;  // serves the hidden window
+  MessageDispatcher* dispatcher = nullptr;  // serves the message window
   std::unique_ptr<IWatchdogs> watchdogs;
   // Ends the process at once with exit code 0 (the exit watch).
   std::function<void()> terminate;

@@ -267,7 +267,7 @@ TEST_F(IpcMessageTest, FormAndHiddenWindowReadTheAnnouncedBlock) {
     const std::int32_t id = SendNavigation();
     ASSERT_NE(id, 0);
     TMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION, static_cast<std::uint32_t>(id)};
-    hidden ? form->Channel().HiddenWindowMessage(message) : form->FormMessage(message);
+    hidden ? form->Channel().ServeMessageWindow(message) : form->FormMessage(message);
     timers.RunIdle();
   }
   EXPECT_THAT(browsers.calls,
@@ -279,7 +279,7 @@ TEST_F(IpcMessageTest, OtherTagIsIgnored) {
   const std::int32_t id = SendNavigation();
   TMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION + 1, static_cast<std::uint32_t>(id)};
   form->FormMessage(message);
-  form->Channel().HiddenWindowMessage(message);
+  form->Channel().ServeMessageWindow(message);
   EXPECT_THAT(browsers.calls, IsEmpty());
 }
 
@@ -288,7 +288,7 @@ TEST_F(FormTest, AliveProbeIsAnsweredOnlyByTheFormWindow) {
   form->FormMessage(toForm);
   EXPECT_EQ(toForm.Result, 0x8221u);
   TMessage toHidden{CM_ALIVE_PROBE, 1, 2, 0x8221};
-  form->Channel().HiddenWindowMessage(toHidden);
+  form->Channel().ServeMessageWindow(toHidden);
   EXPECT_EQ(toHidden.Result, 0u);
 }
 
@@ -298,7 +298,7 @@ class FormCloseTest : public FormTest, public ::testing::WithParamInterface<bool
 TEST_P(FormCloseTest, DetachesAndEndsTheLoop) {
   StartAttached();
   TMessage close{WM_CLOSE, 0, 0, 7};
-  GetParam() ? form->Channel().HiddenWindowMessage(close) : form->FormMessage(close);
+  GetParam() ? form->Channel().ServeMessageWindow(close) : form->FormMessage(close);
   EXPECT_THAT(windows.parents, ElementsAre(kParent, 0u));
   EXPECT_THAT(watches.parents, ElementsAre(kParent, 0u));
   EXPECT_TRUE(windows.quit);
@@ -323,8 +323,8 @@ TEST_F(FormTest, ReportsRepeatTheHiddenHandleAndTheLastStatusText) {
   EXPECT_EQ(reports[2].HintStr, u"") << "leaving the link clears the text";
   EXPECT_EQ(reports[3].DoAction, baGetSelectedHtml);
   EXPECT_EQ(reports[3].SelectedHtml, u"selected");
-  ASSERT_NE(form->Channel().Handle(), 0u);
-  for (const auto& report : reports) EXPECT_EQ(report.IPCHandle, form->Channel().Handle());
+  ASSERT_NE(form->Channel().MessageWindow(), 0u);
+  for (const auto& report : reports) EXPECT_EQ(report.IPCHandle, form->Channel().MessageWindow());
 }
 
 TEST_F(FormTest, StatusTextRepeatsInLaterReports) {
