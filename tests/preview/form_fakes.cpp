@@ -71,10 +71,6 @@ void FakeBrowserEngine::ExecuteJavaScript(const std::u16string& script) {
   calls_.push_back("ExecuteJavaScript " + ToUtf8(script));
 }
 
-void FakeBrowserEngine::SetPageScriptsEnabled(bool enabled) {
-  calls_.push_back(enabled ? "SetPageScriptsEnabled on" : "SetPageScriptsEnabled off");
-}
-
 void FakeBrowserEngine::SendProcessMessage(const std::string& name, const UserMessageArgs& args) {
   calls_.push_back("SendProcessMessage " + name + " " + std::to_string(IntAt(args, 0)));
 }

@@ -68,7 +68,6 @@ class FakeBrowserEngine : public IBrowserEngine {
   void StopFinding() override { calls_.push_back("StopFinding"); }
   void ExecuteJavaScript(const std::u16string& script) override;
   std::u16string MainFrameUri() const override { return mainFrameUri; }
-  void SetPageScriptsEnabled(bool enabled) override;
   // Records the name and the first argument (the purpose of a selection request).
   // Records the name and argument 0 (a selection request's purpose).
   void SendProcessMessage(const std::string& name, const UserMessageArgs& args) override;

@@ -30,9 +30,6 @@ class IBrowserEngine : public ContentTarget {
   virtual void ExecuteJavaScript(const std::u16string& script) = 0;
   // Address of the document in the main frame.
   virtual std::u16string MainFrameUri() const = 0;
-  // Page scripts (script elements, event attributes, javascript: links); applies from the next
-  // load on.
-  virtual void SetPageScriptsEnabled(bool enabled) = 0;
   // Sends a named message to the page's web process. Its reply, if any, arrives through the
   // message handler; nothing waits for it.
   virtual void SendProcessMessage(const std::string& name, const UserMessageArgs& args) = 0;

@@ -155,10 +155,6 @@ std::u16string WebKitBrowser::MainFrameUri() const {
   return uri ? FromUtf8(uri) : std::u16string();
 }
 
-void WebKitBrowser::SetPageScriptsEnabled(bool enabled) {
-  webkit_settings_set_enable_javascript_markup(webkit_web_view_get_settings(view_), enabled);
-}
-
 void WebKitBrowser::SendProcessMessage(const std::string& name, const UserMessageArgs& args) {
   WebKitUserMessage* message = webkit_user_message_new(name.c_str(), ToVariantTuple(args));
   webkit_web_view_send_message_to_page(view_, message, cancellable_, OnMessageReply, this);

@@ -43,7 +43,6 @@ class WebKitBrowser final : public IBrowserEngine {
   void StopFinding() override;
   void ExecuteJavaScript(const std::u16string& script) override;
   std::u16string MainFrameUri() const override;
-  void SetPageScriptsEnabled(bool enabled) override;
   void SendProcessMessage(const std::string& name, const UserMessageArgs& args) override;
   void SetMessageHandler(MessageHandler handler) override;
   void SetLoadEventHandler(LoadEventHandler handler) override;
