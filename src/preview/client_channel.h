@@ -44,7 +44,7 @@ class ClientChannel {
   WindowHandle ReportWindow() const { return reportWindow_; }
   void SetReportWindow(WindowHandle window) { reportWindow_ = window; }
   // The hidden message window: the client's way to us that never changes, and its messages.
-  WindowHandle MessageWindow() const { return messageWindow_.Handle(); }
+  WindowHandle MessageWindowHandle() const { return messageWindow_.Handle(); }
   void ServeMessageWindow(TMessage& message);
 
  private:

@@ -37,7 +37,7 @@ void PreviewForm::AttachToParent() {
   channel_.SetReportWindow(config_.IPCHandle);
   attachment_.AttachTo(config_.ParentWindow);
   attachment_.SetCrashNoticeTarget(config_.RetrDumpMsgWinHandle);
-  channel_.Outgoing().IPCHandle = channel_.MessageWindow();
+  channel_.Outgoing().IPCHandle = channel_.MessageWindowHandle();
   channel_.Report(TWebMailBrowserAction::baResetHandle);
 }
 

@@ -323,8 +323,9 @@ TEST_F(FormTest, ReportsRepeatTheHiddenHandleAndTheLastStatusText) {
   EXPECT_EQ(reports[2].HintStr, u"") << "leaving the link clears the text";
   EXPECT_EQ(reports[3].DoAction, baGetSelectedHtml);
   EXPECT_EQ(reports[3].SelectedHtml, u"selected");
-  ASSERT_NE(form->Channel().MessageWindow(), 0u);
-  for (const auto& report : reports) EXPECT_EQ(report.IPCHandle, form->Channel().MessageWindow());
+  ASSERT_NE(form->Channel().MessageWindowHandle(), 0u);
+  for (const auto& report : reports)
+    EXPECT_EQ(report.IPCHandle, form->Channel().MessageWindowHandle());
 }
 
 TEST_F(FormTest, StatusTextRepeatsInLaterReports) {

@@ -24,7 +24,7 @@ TEST_F(FormTest, AttachPlacesTheFormAndAnnouncesTheHiddenWindow) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].DoAction, baResetHandle);
   EXPECT_NE(reports[0].IPCHandle, 0u);
-  EXPECT_EQ(reports[0].IPCHandle, form->Channel().MessageWindow());
+  EXPECT_EQ(reports[0].IPCHandle, form->Channel().MessageWindowHandle());
 }
 
 TEST_F(FormTest, AttachToStaleOrNoParentDoesNothing) {
