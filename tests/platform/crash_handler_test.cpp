@@ -12,9 +12,9 @@
 #include <sstream>
 #include <vector>
 
-#include "common/temp_folder.h"
-#include "common/test_window.h"
 #include "platform/message_dispatcher.h"
+#include "support/temp_folder.h"
+#include "support/test_window.h"
 
 namespace lira {
 namespace {

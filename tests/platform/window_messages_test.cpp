@@ -7,11 +7,11 @@
 #include <atomic>
 #include <thread>
 
-#include "common/test_window.h"
 #include "platform/handled_object.h"
 #include "platform/send_message.h"
 #include "platform/tick_clock.h"
 #include "platform/window_calls.h"
+#include "support/test_window.h"
 
 namespace lira {
 namespace {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/temp_folder.h"
 #include "form_fixture.h"
+#include "support/temp_folder.h"
 #include "textutil/encoding.h"
 
 namespace lira {

@@ -2,9 +2,9 @@
 // and files dropped on it.
 #include <gmock/gmock.h>
 
-#include "common/temp_folder.h"
 #include "form_fixture.h"
 #include "parentlink/ipc_message.h"
+#include "support/temp_folder.h"
 #include "textutil/encoding.h"
 
 namespace lira {

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "textutil/encoding.h"
 
 namespace lira {

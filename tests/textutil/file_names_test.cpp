@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "test_support.h"
 #include "textutil/module_paths.h"
 #include "textutil/str_helpers.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "test_support.h"
 
 namespace lira {

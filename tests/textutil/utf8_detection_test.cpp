@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "test_support.h"
 #include "textutil/text_files.h"
 

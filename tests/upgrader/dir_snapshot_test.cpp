@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 #include "textutil/encoding.h"
 
 namespace lira {

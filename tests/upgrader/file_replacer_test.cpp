@@ -7,7 +7,7 @@
 
 #include "fault_file_ops.h"
 #include "platform/tick_clock.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 #include "textutil/encoding.h"
 
 namespace lira {

@@ -11,7 +11,7 @@
 #include "access_watch.h"
 #include "fault_file_ops.h"
 #include "no_progress.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 #include "upgrader/replace_files.h"
 
 namespace lira {

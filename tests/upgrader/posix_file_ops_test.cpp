@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 #include "upgrader/file_ops.h"
 
 namespace lira {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 #include "textutil/encoding.h"
 
 extern char** environ;

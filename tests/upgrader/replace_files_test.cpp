@@ -9,7 +9,7 @@
 
 #include "access_watch.h"
 #include "fault_file_ops.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 namespace lira {
 namespace {

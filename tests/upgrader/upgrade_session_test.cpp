@@ -7,7 +7,7 @@
 
 #include "fault_file_ops.h"
 #include "no_progress.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 namespace lira {
 namespace {

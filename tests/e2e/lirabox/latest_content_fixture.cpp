@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "preview_fixture/screen.h"
+#include "support/screen.h"
 #include "support/shm_probe.h"
 #include "textutil/encoding.h"
 

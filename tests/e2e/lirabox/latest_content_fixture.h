@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.h"
 #include "e2e/lirabox/colour_mail.h"
 #include "e2e/lirabox/stress_plan.h"
-#include "preview_fixture/preview_fixture.h"
+#include "support/preview_fixture.h"
+#include "support/temp_folder.h"
 
 namespace lira::test {
 
