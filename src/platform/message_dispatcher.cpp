@@ -31,11 +31,11 @@ bool MessageDispatcher::Dispatch(const XEvent& event) {
   if (client.message_type == None || (!isSend && client.message_type != posted_)) return false;
   auto found = handlers_.find(Word(static_cast<long>(client.window)));
   if (found == handlers_.end()) return false;
-  TMessage message{Word(client.data.l[0]), Word(client.data.l[1]), Word(client.data.l[2]), 0};
+  WindowMessage message{Word(client.data.l[0]), Word(client.data.l[1]), Word(client.data.l[2]), 0};
   // The handler may unregister its window (a close message), so run a copy.
   MessageHandler handler = found->second;
   handler(message);
-  if (isSend) CompleteSend(Word(client.data.l[3]), message.Result);
+  if (isSend) CompleteSend(Word(client.data.l[3]), message.result);
   return true;
 }
 

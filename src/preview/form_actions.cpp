@@ -7,8 +7,8 @@
 
 namespace lira {
 
-void PreviewForm::ExecuteAction(TWebMailBrowserAction code) {
-  using enum TWebMailBrowserAction;
+void PreviewForm::ExecuteAction(BrowserAction code) {
+  using enum BrowserAction;
   switch (code) {
     case baPrior:
       loader_.Request({ContentRequest::Kind::Back, {}});
@@ -85,7 +85,7 @@ bool PreviewForm::OpenInBrowser(const std::u16string& address) {
 
 void PreviewForm::ReportSelectedText(const std::u16string& text) {
   outAction_.SelectedHtml = text;
-  SendState(TWebMailBrowserAction::baGetSelectedHtml);
+  SendState(BrowserAction::baGetSelectedHtml);
 }
 
 }  // namespace lira

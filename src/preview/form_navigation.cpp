@@ -23,13 +23,13 @@ bool PreviewForm::TakeOwnNavigation(NavigationKind kind, bool redirect,
 
 void PreviewForm::SendMailTo(const std::u16string& mailTo) {
   outAction_.MailTo = mailTo;
-  SendState(TWebMailBrowserAction::baMailTo);
+  SendState(BrowserAction::baMailTo);
 }
 
 void PreviewForm::SendCallback(const std::u16string& action, const std::u16string& params) {
   outAction_.CallbackAction = action;
   outAction_.CallbackParams = params;
-  SendState(TWebMailBrowserAction::baCallback);
+  SendState(BrowserAction::baCallback);
 }
 
 void PreviewForm::ShowFileInExplorer(const std::u16string& path) { lira::ShowFileInExplorer(path); }

@@ -57,8 +57,8 @@ GtkPreviewWindow::GtkPreviewWindow(MessageDispatcher& dispatcher, WebKitWebConte
 
   gtk_widget_realize(window_);
   handle_ = static_cast<WindowHandle>(gdk_x11_window_get_xid(gtk_widget_get_window(window_)));
-  dispatcher_.Register(handle_, [this](TMessage& message) {
-    if (OnMessage) OnMessage(message);
+  dispatcher_.Register(handle_, [this](WindowMessage& message) {
+    if (onMessage) onMessage(message);
   });
   gdk_window_add_filter(nullptr, &FilterParentEvents, this);
 }

@@ -2,7 +2,7 @@
 
 #include "parentlink/ipc_message.h"
 #include "parentlink/message_document.h"
-#include "parentlink/suicide_thread.h"
+#include "parentlink/watch_thread.h"
 #include "platform/crash_handler.h"
 #include "textutil/str_helpers.h"
 
@@ -18,7 +18,7 @@ PreviewForm::PreviewForm(PreviewFormServices services)
       hidden_(*services_.dispatcher),
       loader_({.scheduleHandOver = [this] { services_.whenIdle([this] { loader_.HandOver(); }); },
                .loadEnded = [this](bool ours) { OnLoadEnded(ours); }}) {
-  hidden_.OnMessage = [this](TMessage& message) { HiddenWindowMessage(message); };
+  hidden_.onMessage = [this](WindowMessage& message) { HiddenWindowMessage(message); };
   browserRetry_ = MakeTimer(300, &PreviewForm::RetryBrowserCreation);
   exitWatch_ = MakeTimer(500, &PreviewForm::ExitWatchTick);
   exitWatch_->Start();
@@ -48,7 +48,7 @@ void PreviewForm::AttachToParent() {
   AttachTo(config_.ParentWindow);
   SetCrashNoticeTarget(config_.RetrDumpMsgWinHandle);
   outAction_.IPCHandle = hidden_.Handle();
-  SendState(TWebMailBrowserAction::baResetHandle);
+  SendState(BrowserAction::baResetHandle);
 }
 
 void PreviewForm::AttachTo(WindowHandle window) {
@@ -70,7 +70,7 @@ void PreviewForm::FormShow() {
 }
 
 void PreviewForm::CreateBrowser() {
-  const bool pageScripts = config_.ViewMode != TWebMailViewMode::vmPreview;
+  const bool pageScripts = config_.ViewMode != PreviewMode::vmPreview;
   browser_ = services_.browsers->CreateBrowser(pageScripts, *this, *this, *this);
   if (!browser_) return;
   browser_->SetLoadEventHandler([this](LoadEvent event) { loader_.OnLoadEvent(event); });
@@ -112,19 +112,19 @@ void PreviewForm::ExitWatchTick() {
 
 // --- Messages --------------------------------------------------------------------------------
 
-void PreviewForm::FormMessage(TMessage& message) {
-  switch (message.Msg) {
+void PreviewForm::FormMessage(WindowMessage& message) {
+  switch (message.number) {
     case CM_IPC_MESSAGE:
-      if (message.WParam == IPC_TAG_ACTION) {
-        ProcessActionXml(TIPCReceiveMessage::ReadText(static_cast<std::int32_t>(message.LParam)),
+      if (message.wParam == IPC_TAG_ACTION) {
+        ProcessActionXml(IpcMessageReader::ReadText(static_cast<std::int32_t>(message.lParam)),
                          true, true);
       }
       break;
     case CM_IPC_RELEASE:
-      TIPCSendMessage::ReleaseMapping(message.WParam);
+      IpcMessageSender::ReleaseMapping(message.wParam);
       break;
     case CM_ALIVE_PROBE:
-      message.Result = CM_ALIVE_PROBE;
+      message.result = CM_ALIVE_PROBE;
       break;
     case WM_CLOSE:
       FormClose();
@@ -134,9 +134,9 @@ void PreviewForm::FormMessage(TMessage& message) {
   }
 }
 
-void PreviewForm::HiddenWindowMessage(TMessage& message) {
-  message.Result = 0;
-  switch (message.Msg) {
+void PreviewForm::HiddenWindowMessage(WindowMessage& message) {
+  message.result = 0;
+  switch (message.number) {
     case WM_CLOSE:
       services_.windows->PostMessage(services_.windows->FormHandle(), WM_CLOSE, 0, 0);
       break;
@@ -150,24 +150,24 @@ void PreviewForm::HiddenWindowMessage(TMessage& message) {
 }
 
 void PreviewForm::ProcessActionXml(const std::u16string& xml, bool loadConfig, bool perform) {
-  const TMessageLoadResult loaded =
+  const MessageLoadResult loaded =
       LoadMessageDocument(xml, inAction_, loadConfig ? &config_ : nullptr);
   if (loaded.ok && perform) ExecuteAction(inAction_.DoAction);
 }
 
-void PreviewForm::SendState(TWebMailBrowserAction code) {
+void PreviewForm::SendState(BrowserAction code) {
   if (!services_.windows->IsWindow(reportWindow_)) return;
   outAction_.DoAction = code;
   const auto text = WriteReport(outAction_);
   if (!text) return;
-  const std::int32_t id = TIPCSendMessage::SendText(services_.windows->FormHandle(), *text);
+  const std::int32_t id = IpcMessageSender::SendText(services_.windows->FormHandle(), *text);
   services_.windows->PostMessage(reportWindow_, CM_IPC_MESSAGE, IPC_TAG_ACTION,
                                  static_cast<std::uint32_t>(id));
 }
 
 void PreviewForm::OnStatusMessage(const std::u16string& text) {
   outAction_.HintStr = text;
-  SendState(TWebMailBrowserAction::baHintStr);
+  SendState(BrowserAction::baHintStr);
 }
 
 void PreviewForm::OnFilesDropped(const std::vector<std::u16string>& paths) {
@@ -177,7 +177,7 @@ void PreviewForm::OnFilesDropped(const std::vector<std::u16string>& paths) {
   }
   if (list.empty()) return;
   outAction_.DragDropFiles = list;
-  SendState(TWebMailBrowserAction::baDragDropFiles);
+  SendState(BrowserAction::baDragDropFiles);
 }
 
 }  // namespace lira

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "parentlink/webmail_config.h"
-#include "platform/handled_object.h"
+#include "platform/message_window.h"
 #include "preview/browser_factory.h"
 #include "preview/context_menu_commands.h"
 #include "preview/form_timer.h"
@@ -64,11 +64,11 @@ class PreviewForm : public IBrowserEvents,
   void StartContent(const std::u16string& startXml);
 
   // Handlers of the form's own window and of the hidden window.
-  void FormMessage(TMessage& message);
-  void HiddenWindowMessage(TMessage& message);
+  void FormMessage(WindowMessage& message);
+  void HiddenWindowMessage(WindowMessage& message);
 
   void AttachTo(WindowHandle window);
-  void SendState(TWebMailBrowserAction code);
+  void SendState(BrowserAction code);
   void NavigateTo(const std::u16string& address);
   void DisplayHtml(const std::u16string& html);
 
@@ -103,15 +103,15 @@ class PreviewForm : public IBrowserEvents,
   WindowHandle HiddenHandle() const { return hidden_.Handle(); }
   bool BrowserInitialised() const { return browser_ != nullptr && !closing_; }
   IBrowserEngine* Browser() const { return browser_.get(); }
-  TWebMailConfigItem& Config() { return config_; }
-  const TWebMailFormAction& InAction() const { return inAction_; }
-  const TWebMailFormAction& OutAction() const { return outAction_; }
+  ConfigRecord& Config() { return config_; }
+  const ActionRecord& InAction() const { return inAction_; }
+  const ActionRecord& OutAction() const { return outAction_; }
   WindowHandle ParentWindow() const { return parentWindow_; }
   WindowHandle ReportWindow() const { return reportWindow_; }
 
  private:
   std::unique_ptr<FormTimer> MakeTimer(int intervalMs, void (PreviewForm::*tick)());
-  void ExecuteAction(TWebMailBrowserAction code);
+  void ExecuteAction(BrowserAction code);
   void ResetHandles();
   void Refresh();
   void SetZoom(int percent);
@@ -131,15 +131,15 @@ class PreviewForm : public IBrowserEvents,
   void ExitWatchTick();
 
   PreviewFormServices services_;
-  THandledObject hidden_;
+  MessageWindow hidden_;
 
-  TWebMailConfigItem config_;
+  ConfigRecord config_;
   WindowHandle parentWindow_ = 0;
   WindowHandle reportWindow_ = 0;
   std::u16string highlightText_;
   ShownContent shownContent_;
-  TWebMailFormAction inAction_;
-  TWebMailFormAction outAction_;
+  ActionRecord inAction_;
+  ActionRecord outAction_;
   WindowHandle crashNoticeWindow_ = 0;
 
   std::optional<int> zoomLevel_;  // asked for before the browser existed

@@ -1,4 +1,4 @@
-#include "parentlink/suicide_thread.h"
+#include "parentlink/watch_thread.h"
 #include "preview/watchdogs.h"
 
 namespace lira {
@@ -15,8 +15,8 @@ class WatchThreads final : public IWatchdogs {
     if (hangWatch_) {
       hangWatch_->SetWindow(form);
     } else {
-      hangWatch_ = std::make_unique<TSuicide_ByMsgResponse_Thread>(form, CM_ALIVE_PROBE,
-                                                                   CM_ALIVE_PROBE, kFormMaxMisses);
+      hangWatch_ =
+          std::make_unique<AnswerWatch>(form, CM_ALIVE_PROBE, CM_ALIVE_PROBE, kFormMaxMisses);
     }
   }
 
@@ -24,7 +24,7 @@ class WatchThreads final : public IWatchdogs {
     if (parentWatch_) {
       parentWatch_->SetWindow(parent);
     } else {
-      parentWatch_ = std::make_unique<TSuicide_ByWindowExists_Thread>(parent, kParentMaxMisses);
+      parentWatch_ = std::make_unique<WindowExistsWatch>(parent, kParentMaxMisses);
     }
   }
 
@@ -34,8 +34,8 @@ class WatchThreads final : public IWatchdogs {
   }
 
  private:
-  std::unique_ptr<TSuicide_ByMsgResponse_Thread> hangWatch_;
-  std::unique_ptr<TSuicide_ByWindowExists_Thread> parentWatch_;
+  std::unique_ptr<AnswerWatch> hangWatch_;
+  std::unique_ptr<WindowExistsWatch> parentWatch_;
 };
 
 }  // namespace

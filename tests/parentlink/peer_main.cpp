@@ -19,9 +19,9 @@
 #include <thread>
 
 #include "parentlink/ipc_message.h"
-#include "parentlink/suicide_thread.h"
+#include "parentlink/watch_thread.h"
 #include "peer_protocol.h"
-#include "platform/handled_object.h"
+#include "platform/message_window.h"
 #include "platform/x_connection.h"
 
 namespace lira {
@@ -30,14 +30,14 @@ namespace {
 using std::chrono::milliseconds;
 
 int Receive(MessageDispatcher& dispatcher) {
-  THandledObject window(dispatcher);
+  MessageWindow window(dispatcher);
   bool closed = false;
-  window.OnMessage = [&](TMessage& message) {
-    if (message.Msg == CM_IPC_MESSAGE) {
-      const auto id = static_cast<std::int32_t>(message.LParam);
-      const std::u16string text = TIPCReceiveMessage::ReadText(id);
+  window.onMessage = [&](WindowMessage& message) {
+    if (message.number == CM_IPC_MESSAGE) {
+      const auto id = static_cast<std::int32_t>(message.lParam);
+      const std::u16string text = IpcMessageReader::ReadText(id);
       std::cout << "text " << id << ' ' << text.size() << ' ' << TextHash(text) << std::endl;
-    } else if (message.Msg == WM_CLOSE) {
+    } else if (message.number == WM_CLOSE) {
       closed = true;
     }
   };
@@ -47,7 +47,7 @@ int Receive(MessageDispatcher& dispatcher) {
 }
 
 int WindowWatch(WindowHandle target, milliseconds cycle, int maxMisses) {
-  TSuicide_ByWindowExists_Thread watch(target, maxMisses, WatchTimings{cycle, cycle});
+  WindowExistsWatch watch(target, maxMisses, WatchTimings{cycle, cycle});
   std::cout << "ready" << std::endl;
   std::string command;
   while (std::cin >> command) {
@@ -73,22 +73,22 @@ int WindowWatch(WindowHandle target, milliseconds cycle, int maxMisses) {
 
 int ProbeWatch(MessageDispatcher& dispatcher, milliseconds cycle, milliseconds timeout,
                int maxMisses, const std::string& answers) {
-  THandledObject window(dispatcher);
-  std::unique_ptr<TSuicide_ByMsgResponse_Thread> watch;
+  MessageWindow window(dispatcher);
+  std::unique_ptr<AnswerWatch> watch;
   std::size_t probes = 0;
   bool done = false;
-  window.OnMessage = [&](TMessage& message) {
-    if (message.Msg != CM_ALIVE_PROBE) return;
+  window.onMessage = [&](WindowMessage& message) {
+    if (message.number != CM_ALIVE_PROBE) return;
     const char letter = probes < answers.size() ? answers[probes] : 'R';
     ++probes;
     if (letter == 'B') {
       for (;;) pause();
     }
-    message.Result = letter == 'R' ? CM_ALIVE_PROBE : CM_ALIVE_PROBE + 1;
+    message.result = letter == 'R' ? CM_ALIVE_PROBE : CM_ALIVE_PROBE + 1;
     done = probes >= answers.size() + 2;
   };
-  watch = std::make_unique<TSuicide_ByMsgResponse_Thread>(
-      window.Handle(), CM_ALIVE_PROBE, CM_ALIVE_PROBE, maxMisses, WatchTimings{cycle, timeout});
+  watch = std::make_unique<AnswerWatch>(window.Handle(), CM_ALIVE_PROBE, CM_ALIVE_PROBE, maxMisses,
+                                        WatchTimings{cycle, timeout});
   std::cout << "ready" << std::endl;
   while (!done) dispatcher.ProcessEvents(milliseconds(200));
   watch->TerminateAndWait();

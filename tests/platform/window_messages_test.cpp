@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "common/test_window.h"
-#include "platform/handled_object.h"
+#include "platform/message_window.h"
 #include "platform/send_message.h"
 #include "platform/tick_clock.h"
 #include "platform/window_calls.h"
@@ -35,7 +35,7 @@ class WindowMessages : public ::testing::Test {
   test::TestWindows windows_;
   Display* display_ = windows_.Get();
   MessageDispatcher dispatcher_{display_};
-  THandledObject hidden_{dispatcher_};
+  MessageWindow hidden_{dispatcher_};
   std::jthread loop_;  // stops before the window goes
 };
 
@@ -69,14 +69,14 @@ TEST_F(WindowMessages, ClassNameIsReadAfreshFromWmClass) {
 }
 
 TEST_F(WindowMessages, PostedMessageArrivesWithAllThirtyTwoBits) {
-  std::vector<TMessage> received;
-  hidden_.OnMessage = [&](TMessage& message) { received.push_back(message); };
+  std::vector<WindowMessage> received;
+  hidden_.onMessage = [&](WindowMessage& message) { received.push_back(message); };
   ASSERT_TRUE(PostMessage(hidden_.Handle(), 0x9D98, 0xFFFFFFFF, 0x80000000));
   for (int i = 0; i < 100 && received.empty(); ++i) dispatcher_.ProcessEvents(milliseconds(100));
   ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].Msg, 0x9D98u);
-  EXPECT_EQ(received[0].WParam, 0xFFFFFFFFu);
-  EXPECT_EQ(received[0].LParam, 0x80000000u);
+  EXPECT_EQ(received[0].number, 0x9D98u);
+  EXPECT_EQ(received[0].wParam, 0xFFFFFFFFu);
+  EXPECT_EQ(received[0].lParam, 0x80000000u);
 }
 
 TEST_F(WindowMessages, PostingToAVanishedWindowFailsQuietly) {
@@ -87,7 +87,7 @@ TEST_F(WindowMessages, PostingToAVanishedWindowFailsQuietly) {
 }
 
 TEST_F(WindowMessages, SentMessageReturnsTheHandlersResult) {
-  hidden_.OnMessage = [](TMessage& message) { message.Result = message.WParam + 1; };
+  hidden_.onMessage = [](WindowMessage& message) { message.result = message.wParam + 1; };
   ServeInBackground();
   EXPECT_EQ(SendMessageTimeout(hidden_.Handle(), 0x8221, 41, 0, std::chrono::seconds(20)), 42u);
 }
@@ -102,9 +102,9 @@ std::atomic<std::uint32_t> g_now{5000};
 
 TEST_F(WindowMessages, LoopThatLeftASendWaitingFiveSecondsCountsAsHung) {
   std::atomic<int> handled{0};
-  hidden_.OnMessage = [&](TMessage& message) {
+  hidden_.onMessage = [&](WindowMessage& message) {
     ++handled;
-    message.Result = 7;
+    message.result = 7;
   };
   SetTickSource([] { return g_now.load(); });
   // Nobody serves the loop: the first send times out and stays waiting in the queue.

@@ -12,7 +12,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using enum TWebMailBrowserAction;
+using enum BrowserAction;
 
 TEST_F(FormTest, AttachPlacesTheFormAndAnnouncesTheHiddenWindow) {
   StartAttached();
@@ -41,7 +41,7 @@ TEST_F(FormTest, AttachToStaleOrNoParentDoesNothing) {
 }
 
 TEST_F(FormTest, BrowserCreationIsRetriedUntilItStarts) {
-  form->Config().ViewMode = TWebMailViewMode::vmPreview;
+  form->Config().ViewMode = PreviewMode::vmPreview;
   browsers.failCreation = true;
   form->FormShow();
   EXPECT_TRUE(windows.shown);
@@ -56,7 +56,7 @@ TEST_F(FormTest, BrowserCreationIsRetriedUntilItStarts) {
 }
 
 TEST_F(FormTest, PageScriptsOutsidePreviewMode) {
-  form->Config().ViewMode = TWebMailViewMode::vmWebMail;
+  form->Config().ViewMode = PreviewMode::vmWebMail;
   form->FormShow();
   EXPECT_TRUE(browsers.pageScriptsAsked);
 }

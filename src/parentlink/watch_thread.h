@@ -22,12 +22,12 @@ struct WatchTimings {
   std::chrono::milliseconds probeTimeout{1000};  // how long a probe waits for its answer
 };
 
-class TSuicideAnchorThread {
+class WatchThread {
  public:
   // Asks the thread to stop and waits for it.
-  virtual ~TSuicideAnchorThread();
-  TSuicideAnchorThread(const TSuicideAnchorThread&) = delete;
-  TSuicideAnchorThread& operator=(const TSuicideAnchorThread&) = delete;
+  virtual ~WatchThread();
+  WatchThread(const WatchThread&) = delete;
+  WatchThread& operator=(const WatchThread&) = delete;
 
   // The owner may point the watch at another window at any time; the next check uses it.
   WindowHandle Window() const { return window_.load(std::memory_order_relaxed); }
@@ -47,8 +47,8 @@ class TSuicideAnchorThread {
  protected:
   using Check = std::function<bool(WindowHandle)>;
   // Starts the thread at once; `check` tells whether the window passed.
-  TSuicideAnchorThread(WindowHandle window, std::int32_t maxMisses, std::chrono::milliseconds cycle,
-                       Check check);
+  WatchThread(WindowHandle window, std::int32_t maxMisses, std::chrono::milliseconds cycle,
+              Check check);
 
  private:
   void Execute();
@@ -66,21 +66,19 @@ class TSuicideAnchorThread {
 };
 
 // Probes the window with a message once a cycle and expects a fixed answer.
-class TSuicide_ByMsgResponse_Thread final : public TSuicideAnchorThread {
+class AnswerWatch final : public WatchThread {
  public:
-  TSuicide_ByMsgResponse_Thread(WindowHandle window, std::uint32_t probeMessage,
-                                std::uint32_t expectedAnswer, std::int32_t maxMisses,
-                                WatchTimings timings = {});
+  AnswerWatch(WindowHandle window, std::uint32_t probeMessage, std::uint32_t expectedAnswer,
+              std::int32_t maxMisses, WatchTimings timings = {});
 
   const std::uint32_t ProbeMessage;
   const std::uint32_t ExpectedAnswer;
 };
 
 // Checks once a cycle that the window still exists.
-class TSuicide_ByWindowExists_Thread final : public TSuicideAnchorThread {
+class WindowExistsWatch final : public WatchThread {
  public:
-  TSuicide_ByWindowExists_Thread(WindowHandle window, std::int32_t maxMisses,
-                                 WatchTimings timings = {});
+  WindowExistsWatch(WindowHandle window, std::int32_t maxMisses, WatchTimings timings = {});
 };
 
 }  // namespace lira
