@@ -28,7 +28,7 @@ Window CreateClassedWindow(Display* display) {
 ClientReportWindow::ClientReportWindow(MessageDispatcher& dispatcher)
     : dispatcher_(dispatcher),
       handle_(static_cast<WindowHandle>(CreateClassedWindow(dispatcher.GetDisplay()))) {
-  dispatcher_.Register(handle_, [this](WindowMessage& message) { HandleMessage(message); });
+  dispatcher_.Register(handle_, [this](const WindowMessage& message) { HandleMessage(message); });
   XFlush(dispatcher_.GetDisplay());
 }
 
@@ -38,7 +38,7 @@ ClientReportWindow::~ClientReportWindow() {
   XFlush(dispatcher_.GetDisplay());
 }
 
-void ClientReportWindow::HandleMessage(WindowMessage& message) {
+void ClientReportWindow::HandleMessage(const WindowMessage& message) {
   switch (message.number) {
     case CM_IPC_MESSAGE: {
       if (message.wParam != IPC_TAG_ACTION) return;

@@ -34,7 +34,7 @@ class ClientReportWindow {
   ReleaseHandler onRelease;
 
  private:
-  void HandleMessage(WindowMessage& message);
+  void HandleMessage(const WindowMessage& message);
 
   MessageDispatcher& dispatcher_;
   WindowHandle handle_;

@@ -3,14 +3,12 @@
 #include <unistd.h>
 
 #include "parentlink/ipc_message.h"
-#include "platform/send_message.h"
 #include "platform/window_calls.h"
 
 namespace lira {
 
-WatchThread::WatchThread(WindowHandle window, std::int32_t maxMisses,
-                         std::chrono::milliseconds cycle, Check check)
-    : window_(window), maxMisses_(maxMisses), cycle_(cycle), check_(std::move(check)) {
+WatchThread::WatchThread(std::int32_t maxMisses, std::chrono::milliseconds cycle, Check check)
+    : maxMisses_(maxMisses), cycle_(cycle), check_(std::move(check)) {
   thread_ = std::thread([this] { Execute(); });
 }
 
@@ -38,26 +36,16 @@ bool WatchThread::PauseUnlessStopped() {
 void WatchThread::Execute() {
   std::int32_t misses = 0;
   while (PauseUnlessStopped()) {
-    misses = check_(Window()) ? 0 : misses + 1;
+    misses = check_() ? 0 : misses + 1;
     if (misses > maxMisses_) TerminateOwnProcess();
     ++checksSurvived_;
   }
 }
 
-AnswerWatch::AnswerWatch(WindowHandle window, std::uint32_t probeMessage,
-                         std::uint32_t expectedAnswer, std::int32_t maxMisses, WatchTimings timings)
-    : WatchThread(window, maxMisses, timings.cycle,
-                  [probeMessage, expectedAnswer, timings](WindowHandle target) {
-                    const auto answer =
-                        SendMessageTimeout(target, probeMessage, 0, 0, timings.probeTimeout);
-                    return answer && *answer == expectedAnswer;
-                  }),
-      ProbeMessage(probeMessage),
-      ExpectedAnswer(expectedAnswer) {}
-
 WindowExistsWatch::WindowExistsWatch(WindowHandle window, std::int32_t maxMisses,
-                                     WatchTimings timings)
-    : WatchThread(window, maxMisses, timings.cycle,
-                  [](WindowHandle target) { return IsWindow(target); }) {}
+                                     std::chrono::milliseconds cycle)
+    : window_(window), thread_(maxMisses, cycle, [this] {
+        return IsWindow(window_.load(std::memory_order_relaxed));
+      }) {}
 
 }  // namespace lira

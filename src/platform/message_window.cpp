@@ -23,7 +23,9 @@ WindowHandle CreateMessageWindow(Display* display) {
 MessageWindow::MessageWindow(MessageDispatcher& dispatcher) : dispatcher_(dispatcher) {
   Display* display = dispatcher.GetDisplay();
   handle_ = display ? CreateMessageWindow(display) : NextLocalHandle();
-  dispatcher_.Register(handle_, [this](WindowMessage& message) { WndProc(message); });
+  dispatcher_.Register(handle_, [this](const WindowMessage& message) {
+    if (onMessage) onMessage(message);
+  });
   // Peers learn the handle at once and may post to it before our loop runs again.
   if (display) XFlush(display);
 }
@@ -33,14 +35,6 @@ MessageWindow::~MessageWindow() {
   if (!dispatcher_.GetDisplay()) return;
   XDestroyWindow(dispatcher_.GetDisplay(), handle_);
   XFlush(dispatcher_.GetDisplay());
-}
-
-void MessageWindow::WndProc(WindowMessage& message) {
-  if (onMessage) {
-    onMessage(message);
-  } else {
-    message.result = 0;
-  }
 }
 
 }  // namespace lira

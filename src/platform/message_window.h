@@ -11,17 +11,14 @@ class MessageWindow {
   // The window is created on the dispatcher's connection and served by its loop; without a
   // connection the window is only a distinct handle inside the process that no peer can reach.
   explicit MessageWindow(MessageDispatcher& dispatcher);
-  virtual ~MessageWindow();
+  ~MessageWindow();
   MessageWindow(const MessageWindow&) = delete;
   MessageWindow& operator=(const MessageWindow&) = delete;
 
   WindowHandle Handle() const { return handle_; }
 
-  // When set, it alone decides each message's result; otherwise every result is 0.
+  // Gets every message to the window.
   MessageHandler onMessage;
-
- protected:
-  virtual void WndProc(WindowMessage& message);
 
  private:
   MessageDispatcher& dispatcher_;

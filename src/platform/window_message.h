@@ -16,9 +16,8 @@ struct WindowMessage {
   std::uint32_t number = 0;
   std::uint32_t wParam = 0;
   std::uint32_t lParam = 0;
-  std::uint32_t result = 0;  // what a sent message answers; ignored for posted ones
 };
 
-using MessageHandler = std::function<void(WindowMessage&)>;
+using MessageHandler = std::function<void(const WindowMessage&)>;
 
 }  // namespace lira

@@ -42,8 +42,6 @@ Atom PostedMessageAtom(Display* display) {
   return XInternAtom(display, "_LIRA_WINDOW_MESSAGE", False);
 }
 
-Atom SentMessageAtom(Display* display) { return XInternAtom(display, "_LIRA_WINDOW_SEND", False); }
-
 bool SendClientMessage(std::uint32_t window, Atom (*typeOf)(Display*),
                        const std::array<std::uint32_t, 4>& data) {
   Display* display = ThreadDisplay();

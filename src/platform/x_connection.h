@@ -38,7 +38,6 @@ Display* ThreadDisplay();
 
 // The atoms that mark our client messages.
 Atom PostedMessageAtom(Display* display);  // "_LIRA_WINDOW_MESSAGE"
-Atom SentMessageAtom(Display* display);    // "_LIRA_WINDOW_SEND": a message that waits for a result
 
 // Sends a format-32 client message of the type `typeOf` names, carrying `data`, to `window` on the
 // calling thread's connection, with event mask 0 so it reaches the window's creator. Waits for the

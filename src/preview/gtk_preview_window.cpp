@@ -57,7 +57,7 @@ GtkPreviewWindow::GtkPreviewWindow(MessageDispatcher& dispatcher, WebKitWebConte
 
   gtk_widget_realize(window_);
   handle_ = static_cast<WindowHandle>(gdk_x11_window_get_xid(gtk_widget_get_window(window_)));
-  dispatcher_.Register(handle_, [this](WindowMessage& message) {
+  dispatcher_.Register(handle_, [this](const WindowMessage& message) {
     if (onMessage) onMessage(message);
   });
   gdk_window_add_filter(nullptr, &FilterParentEvents, this);

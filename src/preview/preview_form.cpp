@@ -2,7 +2,6 @@
 
 #include "parentlink/ipc_message.h"
 #include "parentlink/message_document.h"
-#include "parentlink/watch_thread.h"
 #include "platform/crash_handler.h"
 #include "textutil/str_helpers.h"
 
@@ -18,7 +17,7 @@ PreviewForm::PreviewForm(PreviewFormServices services)
       hidden_(*services_.dispatcher),
       loader_({.scheduleHandOver = [this] { services_.whenIdle([this] { loader_.HandOver(); }); },
                .loadEnded = [this](bool ours) { OnLoadEnded(ours); }}) {
-  hidden_.onMessage = [this](WindowMessage& message) { HiddenWindowMessage(message); };
+  hidden_.onMessage = [this](const WindowMessage& message) { HiddenWindowMessage(message); };
   browserRetry_ = MakeTimer(300, &PreviewForm::RetryBrowserCreation);
   exitWatch_ = MakeTimer(500, &PreviewForm::ExitWatchTick);
   exitWatch_->Start();
@@ -39,7 +38,7 @@ std::unique_ptr<FormTimer> PreviewForm::MakeTimer(int intervalMs, void (PreviewF
 // --- Lifecycle -------------------------------------------------------------------------------
 
 void PreviewForm::FormHandleCreated() {
-  if (services_.watchdogs) services_.watchdogs->WatchForm(services_.windows->FormHandle());
+  if (services_.watchdogs) services_.watchdogs->WatchMainLoop();
 }
 
 void PreviewForm::AttachToParent() {
@@ -112,7 +111,7 @@ void PreviewForm::ExitWatchTick() {
 
 // --- Messages --------------------------------------------------------------------------------
 
-void PreviewForm::FormMessage(WindowMessage& message) {
+void PreviewForm::FormMessage(const WindowMessage& message) {
   switch (message.number) {
     case CM_IPC_MESSAGE:
       if (message.wParam == IPC_TAG_ACTION) {
@@ -123,9 +122,6 @@ void PreviewForm::FormMessage(WindowMessage& message) {
     case CM_IPC_RELEASE:
       IpcMessageSender::ReleaseMapping(message.wParam);
       break;
-    case CM_ALIVE_PROBE:
-      message.result = CM_ALIVE_PROBE;
-      break;
     case WM_CLOSE:
       FormClose();
       break;
@@ -134,8 +130,7 @@ void PreviewForm::FormMessage(WindowMessage& message) {
   }
 }
 
-void PreviewForm::HiddenWindowMessage(WindowMessage& message) {
-  message.result = 0;
+void PreviewForm::HiddenWindowMessage(const WindowMessage& message) {
   switch (message.number) {
     case WM_CLOSE:
       services_.windows->PostMessage(services_.windows->FormHandle(), WM_CLOSE, 0, 0);

@@ -64,8 +64,8 @@ class PreviewForm : public IBrowserEvents,
   void StartContent(const std::u16string& startXml);
 
   // Handlers of the form's own window and of the hidden window.
-  void FormMessage(WindowMessage& message);
-  void HiddenWindowMessage(WindowMessage& message);
+  void FormMessage(const WindowMessage& message);
+  void HiddenWindowMessage(const WindowMessage& message);
 
   void AttachTo(WindowHandle window);
   void SendState(BrowserAction code);

@@ -49,7 +49,7 @@ class IpcExchange : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(connection_.Get(), nullptr) << "needs $DISPLAY";
-    notify_.onMessage = [this](WindowMessage& message) {
+    notify_.onMessage = [this](const WindowMessage& message) {
       if (message.number != CM_IPC_RELEASE) return;
       releasedHandles_.push_back(message.wParam);
       releaseResults_.push_back(IpcMessageSender::ReleaseMapping(message.wParam));

@@ -42,7 +42,7 @@ TEST(CrashHandler, LogsTheCrashNotifiesTheClientAndDiesOfTheSignal) {
   const Window client = windows.Create();
   std::vector<WindowMessage> received;
   dispatcher.Register(static_cast<WindowHandle>(client),
-                      [&](WindowMessage& message) { received.push_back(message); });
+                      [&](const WindowMessage& message) { received.push_back(message); });
   test::TempFolder folder;
   const std::string log = folder.File("crash.log");
 

@@ -3,7 +3,6 @@
 
 #include "form_fixture.h"
 #include "parentlink/ipc_message.h"
-#include "parentlink/watch_thread.h"
 
 namespace lira {
 namespace {
@@ -283,20 +282,10 @@ TEST_F(IpcMessageTest, OtherTagIsIgnored) {
   EXPECT_THAT(browsers.calls, IsEmpty());
 }
 
-TEST_F(FormTest, AliveProbeIsAnsweredOnlyByTheFormWindow) {
-  WindowMessage toForm{CM_ALIVE_PROBE, 1, 2, 0};
-  form->FormMessage(toForm);
-  EXPECT_EQ(toForm.result, 0x8221u);
-  WindowMessage toHidden{CM_ALIVE_PROBE, 1, 2, 0x8221};
-  form->HiddenWindowMessage(toHidden);
-  EXPECT_EQ(toHidden.result, 0u);
-}
-
 TEST_F(FormTest, CloseToTheHiddenWindowIsPostedToTheForm) {
   StartAttached();
-  WindowMessage close{WM_CLOSE, 0, 0, 7};
+  const WindowMessage close{WM_CLOSE, 0, 0};
   form->HiddenWindowMessage(close);
-  EXPECT_EQ(close.result, 0u);
   EXPECT_FALSE(windows.quit) << "the form closes when the posted message arrives";
   const auto toForm = windows.PostedTo(windows.form);
   ASSERT_FALSE(toForm.empty());

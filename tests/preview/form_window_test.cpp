@@ -18,7 +18,7 @@ TEST_F(FormTest, AttachPlacesTheFormAndAnnouncesTheHiddenWindow) {
   StartAttached();
   EXPECT_THAT(windows.parents, ElementsAre(kParent));
   EXPECT_THAT(watches.parents, ElementsAre(kParent));
-  EXPECT_THAT(watches.forms, ElementsAre(windows.form));
+  EXPECT_EQ(watches.mainLoopWatches, 1);
   EXPECT_EQ(form->ReportWindow(), kReportWindow);
   const auto reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);

@@ -42,7 +42,7 @@ void RunPreview(const lira::CommandLine& line) {
   services.fileExists = [](const std::u16string& path) { return lira::FileExists(path); };
   services.whenIdle = lira::RunWhenIdle;
   lira::PreviewForm form(std::move(services));
-  window.onMessage = [&form](lira::WindowMessage& message) { form.FormMessage(message); };
+  window.onMessage = [&form](const lira::WindowMessage& message) { form.FormMessage(message); };
   form.FormHandleCreated();
 
   if (!line.MapText.empty()) {
