@@ -16,10 +16,10 @@ namespace lira {
 
 class XmlRecord;
 
-enum class PropertyKind { Integer, Enumeration, Int64, Float, String, Set };
+enum class PropertyKind { Integer, Enumeration, String, Set };
 
 // Ordinals (integers, enumeration ordinals, set bit masks) travel as int64_t.
-using PropertyValue = std::variant<std::int64_t, double, std::u16string>;
+using PropertyValue = std::variant<std::int64_t, std::u16string>;
 
 struct PropertyInfo {
   std::u16string_view name;
@@ -87,8 +87,9 @@ inline std::int64_t Ordinal(const PropertyValue& v) { return std::get<std::int64
 }  // namespace rtti_detail
 
 // Declares a published field. The overload picks the kind from the field's type:
-// 8/16/32-bit integers -> Integer, int64_t -> Int64, double -> Float, std::u16string ->
-// String, bool and named enumerations -> Enumeration, EnumSet<E> -> Set.
+// 8/16/32-bit integers -> Integer, std::u16string -> String, bool and named enumerations ->
+// Enumeration, EnumSet<E> -> Set. Wider integers and floating point have no kind: no record
+// field uses them.
 template <class C, std::integral T>
 requires(sizeof(T) <= 4 && !std::same_as<T, bool>) PropertyInfo
     Published(std::u16string_view name, T C::*field) {
@@ -98,20 +99,6 @@ requires(sizeof(T) <= 4 && !std::same_as<T, bool>) PropertyInfo
   p.width = sizeof(T);
   p.isSigned = std::is_signed_v<T>;
   return p;
-}
-
-template <class C>
-PropertyInfo Published(std::u16string_view name, std::int64_t C::*field) {
-  return rtti_detail::Field<C, std::int64_t>(
-      name, PropertyKind::Int64, field, [](const std::int64_t& v) { return PropertyValue{v}; },
-      [](const PropertyValue& v) { return rtti_detail::Ordinal(v); });
-}
-
-template <class C>
-PropertyInfo Published(std::u16string_view name, double C::*field) {
-  return rtti_detail::Field<C, double>(
-      name, PropertyKind::Float, field, [](const double& v) { return PropertyValue{v}; },
-      [](const PropertyValue& v) { return std::get<double>(v); });
 }
 
 template <class C>

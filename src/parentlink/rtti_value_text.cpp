@@ -1,7 +1,6 @@
 #include "parentlink/rtti_value_text.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdint>
 #include <string_view>
 
@@ -33,40 +32,6 @@ std::optional<std::int64_t> ParseDecimal(std::u16string_view text) {
   if (ec != std::errc{} || end != digits.data() + digits.size() || digits.empty()) {
     return std::nullopt;
   }
-  return value;
-}
-
-char DecimalSeparator() {
-  const std::lconv* conv = std::localeconv();
-  return conv && conv->decimal_point && conv->decimal_point[0] ? conv->decimal_point[0] : '.';
-}
-
-std::u16string FormatFloat(double v) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
-  std::string s(buf, ec == std::errc{} ? end : buf);
-  for (char& c : s) {
-    if (c == '.') c = DecimalSeparator();
-  }
-  return Widen(s);
-}
-
-std::optional<double> ParseFloat(std::u16string_view text) {
-  std::optional<std::string> s = Narrow(text);
-  if (!s || s->empty()) return std::nullopt;
-  const char sep = DecimalSeparator();
-  for (char& c : *s) {
-    if (c == sep) {
-      c = '.';
-    } else if (c == '.') {
-      return std::nullopt;  // not the user's separator
-    }
-  }
-  std::string_view t = *s;
-  if (t.front() == '+') t.remove_prefix(1);
-  double value = 0;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (ec != std::errc{} || end != t.data() + t.size() || t.empty()) return std::nullopt;
   return value;
 }
 
@@ -128,10 +93,7 @@ std::u16string FormatPropertyValue(const PropertyInfo& prop, const PropertyValue
       // Always as a signed 32-bit number: a Cardinal of 2^31 or more goes out negative.
       return Widen(std::to_string(static_cast<std::int32_t>(std::get<std::int64_t>(value))));
     case PropertyKind::Enumeration:
-    case PropertyKind::Int64:
       return Widen(std::to_string(std::get<std::int64_t>(value)));
-    case PropertyKind::Float:
-      return FormatFloat(std::get<double>(value));
     case PropertyKind::String:
       return std::get<std::u16string>(value);
     case PropertyKind::Set:
@@ -151,19 +113,11 @@ std::optional<PropertyValue> ParsePropertyValue(const PropertyInfo& prop,
         return PropertyValue{TruncateToWidth(*v, prop.width, prop.isSigned)};
       }
       return std::nullopt;
-    case PropertyKind::Int64:
-      if (!text) return std::nullopt;
-      if (auto v = ParseDecimal(*text)) return PropertyValue{*v};
-      return std::nullopt;
     case PropertyKind::Enumeration:
       // Without a value the current member's name is read: a Boolean keeps its value ("True" /
       // "False"), any other enumeration falls to 0.
       return PropertyValue{ParseEnumeration(
           text ? *text : CurrentMemberName(prop, std::get<std::int64_t>(current)))};
-    case PropertyKind::Float:
-      if (!text) return std::nullopt;
-      if (auto v = ParseFloat(*text)) return PropertyValue{*v};
-      return std::nullopt;
     case PropertyKind::String:
       if (!text) return std::nullopt;
       return PropertyValue{*text};

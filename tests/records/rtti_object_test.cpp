@@ -20,8 +20,6 @@ class SampleRecord : public XmlRecord {
   std::uint32_t Handle = 7;
   std::int32_t Signed = 7;
   std::uint16_t Word = 7;
-  std::int64_t Big = 7;
-  double Ratio = 1.5;
   std::u16string Text = u"old";
   bool Flag = true;
   PreviewMode Mode = PreviewMode::vmWebMail;
@@ -31,8 +29,7 @@ class SampleRecord : public XmlRecord {
     using C = SampleRecord;
     static const PropertyTable table = {
         Published(u"Handle", &C::Handle), Published(u"Signed", &C::Signed),
-        Published(u"Word", &C::Word),     Published(u"Big", &C::Big),
-        Published(u"Ratio", &C::Ratio),   Published(u"Text", &C::Text),
+        Published(u"Word", &C::Word),     Published(u"Text", &C::Text),
         Published(u"Flag", &C::Flag),     Published(u"Mode", &C::Mode),
         Published(u"Shift", &C::Shift),
     };
@@ -82,15 +79,6 @@ const ValueCase kValueCases[] = {
     {"integer_wraps", u"Signed", Source::Attribute, "2147483648", I{-2147483648LL}, "-2147483648"},
     {"word_minus_one", u"Word", Source::Attribute, "-1", I{65535}, "65535"},
     {"word_truncates", u"Word", Source::Attribute, "65537", I{1}, "1"},
-    // 64-bit integers.
-    {"int64_max", u"Big", Source::Attribute, "9223372036854775807", I{9223372036854775807LL},
-     "9223372036854775807"},
-    {"int64_junk_keeps", u"Big", Source::Attribute, "x", I{7}, "7"},
-    {"int64_empty_child_keeps", u"Big", Source::EmptyChild, "", I{7}, "7"},
-    // Floating point (the C locale's separator in tests).
-    {"float", u"Ratio", Source::Attribute, "2.25", 2.25, "2.25"},
-    {"float_junk_keeps", u"Ratio", Source::Attribute, "2,5x", 1.5, "1.5"},
-    {"float_empty_child_keeps", u"Ratio", Source::EmptyChild, "", 1.5, "1.5"},
     // Strings.
     {"string", u"Text", Source::Attribute, "new", std::u16string(u"new"), "new"},
     {"string_empty_attr_clears", u"Text", Source::Attribute, "", std::u16string(), ""},
