@@ -220,7 +220,7 @@ bool IpcMessageSender::ReleaseMapping(std::uint32_t handle) {
   return true;
 }
 
-void IpcMessageSender::PurgeExpired() { Registry().PurgeOlderThan(ExpiryTime, GetTickCount()); }
+void IpcMessageSender::PurgeExpired() { Registry().PurgeOlderThan(kBlockExpiryMs, GetTickCount()); }
 
 std::size_t IpcMessageSender::OpenBlocks() { return Registry().Size(); }
 

@@ -23,7 +23,7 @@ inline constexpr std::uint32_t CM_IPC_RELEASE = 0x9D99;  // wParam the mappingHa
 inline constexpr std::uint32_t IPC_TAG_ACTION = 0x9908;
 
 // Blocks never released are closed this long after they were sent.
-inline constexpr std::uint32_t ExpiryTime = 60000;
+inline constexpr std::uint32_t kBlockExpiryMs = 60000;
 
 inline constexpr std::uint32_t kBlockHeaderSize = 12;
 // Sizes are 32-bit on the wire.
@@ -55,7 +55,7 @@ class IpcMessageSender : public IpcMessage {
   static std::int32_t SendText(WindowHandle notifyWindow, std::u16string_view text);
   // A release notice arrived: true when `handle` was one of our open blocks (now closed).
   static bool ReleaseMapping(std::uint32_t handle);
-  // Closes the blocks sent more than ExpiryTime ago.
+  // Closes the blocks sent more than kBlockExpiryMs ago.
   static void PurgeExpired();
   // How many sent blocks still wait for their release notice.
   static std::size_t OpenBlocks();

@@ -47,7 +47,7 @@ std::uint32_t AfterExpiry() { return g_expiryPassedAt; }
 
 // Nobody reads what was sent to a preview that has ended: those blocks close when they expire.
 void ExpireUnreadBlocks() {
-  g_expiryPassedAt = GetTickCount() + ExpiryTime + 1;
+  g_expiryPassedAt = GetTickCount() + kBlockExpiryMs + 1;
   SetTickSource(&AfterExpiry);
   IpcMessageSender::PurgeExpired();
   SetTickSource(nullptr);
