@@ -16,14 +16,14 @@ std::u16string TextOfBytes(std::int64_t bytes) {
 void BM_SendAndReadText(benchmark::State& state) {
   const std::u16string text = TextOfBytes(state.range(0));
   for (auto _ : state) {
-    const std::int32_t id = TIPCSendMessage::SendText(0, text);
+    const std::int32_t id = IpcMessageSender::SendText(0, text);
     std::uint32_t handle = 0;
     {
-      TIPCReceiveMessage message(id);
-      handle = message.MappingHandle;
-      benchmark::DoNotOptimize(message.Text.data());
+      IpcMessageReader message(id);
+      handle = message.mappingHandle;
+      benchmark::DoNotOptimize(message.text.data());
     }
-    TIPCSendMessage::ReleaseMapping(handle);
+    IpcMessageSender::ReleaseMapping(handle);
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }

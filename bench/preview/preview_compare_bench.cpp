@@ -185,10 +185,10 @@ class Stage {
   // Seconds from starting lirabox with the mail in its start message until the mail is seen.
   double StartLirabox(std::size_t bytes) {
     const std::uint32_t marker = NextMarker();
-    TWebMailConfigItem config;
-    config.ViewMode = TWebMailViewMode::vmPreview;
+    ConfigRecord config;
+    config.ViewMode = PreviewMode::vmPreview;
     config.ParentWindow = static_cast<std::uint32_t>(parent_);
-    const TWebMailFormAction action = DisplayAction(bytes, marker);
+    const ActionRecord action = DisplayAction(bytes, marker);
     const auto start = Clock::now();
     if (!client_.Start(LIRABOX_PATH, config, action)) return NAN;
     return Until(start, 0, marker, kShowTimeout);
@@ -205,7 +205,7 @@ class Stage {
   // Seconds from sending `mails` mails back to back until the last one is seen.
   double SwitchLirabox(std::size_t bytes, std::size_t mails = 1,
                        Clock::duration timeout = kShowTimeout) {
-    std::vector<TWebMailFormAction> actions;
+    std::vector<ActionRecord> actions;
     std::uint32_t marker = 0;
     for (std::size_t i = 0; i < mails; ++i)
       actions.push_back(DisplayAction(bytes, marker = NextMarker()));
@@ -246,9 +246,9 @@ class Stage {
   }
 
  private:
-  static TWebMailFormAction DisplayAction(std::size_t bytes, std::uint32_t marker) {
-    TWebMailFormAction action;
-    action.DoAction = TWebMailBrowserAction::baDisplayHTML;
+  static ActionRecord DisplayAction(std::size_t bytes, std::uint32_t marker) {
+    ActionRecord action;
+    action.DoAction = BrowserAction::baDisplayHTML;
     action.DirectHTML = FromUtf8(MailHtml(bytes, marker));
     return action;
   }
@@ -266,7 +266,7 @@ class Stage {
 
   XConnection connection_;
   MessageDispatcher dispatcher_;
-  TPreviewClient client_;
+  PreviewClient client_;
   Window parent_ = 0;
   BareView bare_;
   MailObjects objects_;

@@ -49,8 +49,8 @@ std::uint32_t NextMarker(bool& odd) {
 class Stage {
  public:
   Stage() : dispatcher_(client_display_.Get()), client_(dispatcher_) {
-    client_.OnReport = [this](const TWebMailFormAction& report) {
-      if (report.DoAction == TWebMailBrowserAction::baResetHandle) ready_ = true;
+    client_.onReport = [this](const ActionRecord& report) {
+      if (report.DoAction == BrowserAction::baResetHandle) ready_ = true;
     };
   }
 
@@ -58,10 +58,10 @@ class Stage {
     Display* display = client_display_.Get();
     if (display == nullptr) return false;
     parent_ = bench::NewParent(display, kWidth, kHeight);
-    TWebMailConfigItem config;
-    config.ViewMode = TWebMailViewMode::vmPreview;
+    ConfigRecord config;
+    config.ViewMode = PreviewMode::vmPreview;
     config.ParentWindow = static_cast<std::uint32_t>(parent_);
-    TWebMailFormAction none;
+    ActionRecord none;
     if (!client_.Start(LIRABOX_PATH, config, none)) return false;
 
     bare_window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -79,8 +79,8 @@ class Stage {
   // Seconds from handing over the HTML until its marker is on the screen; negative on time-out.
   double ShowInLirabox(std::size_t bytes) {
     const std::uint32_t marker = NextMarker(liraboxMarker_);
-    TWebMailFormAction action;
-    action.DoAction = TWebMailBrowserAction::baDisplayHTML;
+    ActionRecord action;
+    action.DoAction = BrowserAction::baDisplayHTML;
     action.DirectHTML = FromUtf8(MailHtml(bytes, marker));
     const auto start = Clock::now();
     if (!client_.Send(action)) return -1;
@@ -120,7 +120,7 @@ class Stage {
 
   XConnection client_display_;
   MessageDispatcher dispatcher_;
-  TPreviewClient client_;
+  PreviewClient client_;
   Window parent_ = 0;
   bool ready_ = false;
   double sendSeconds_ = 0;

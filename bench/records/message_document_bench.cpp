@@ -19,8 +19,8 @@ std::u16string MailHtml(bool withEndMarker) {
 }
 
 std::u16string DisplayMessage(bool withEndMarker) {
-  TWebMailFormAction action;
-  action.DoAction = TWebMailBrowserAction::baDisplayHTML;
+  ActionRecord action;
+  action.DoAction = BrowserAction::baDisplayHTML;
   action.DirectHTML = MailHtml(withEndMarker);
   return *WriteReport(action);
 }
@@ -28,8 +28,8 @@ std::u16string DisplayMessage(bool withEndMarker) {
 void LoadDisplayMessage(benchmark::State& state, bool encoded) {
   const std::u16string xml = DisplayMessage(encoded);
   for (auto _ : state) {
-    TWebMailFormAction action;
-    TWebMailConfigItem config;
+    ActionRecord action;
+    ConfigRecord config;
     benchmark::DoNotOptimize(LoadMessageDocument(xml, action, &config));
     benchmark::DoNotOptimize(action.DirectHTML.data());
   }
@@ -40,8 +40,8 @@ BENCHMARK_CAPTURE(LoadDisplayMessage, raw, false)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(LoadDisplayMessage, encoded, true)->Unit(benchmark::kMillisecond);
 
 void WriteDisplayMessage(benchmark::State& state, bool encoded) {
-  TWebMailFormAction action;
-  action.DoAction = TWebMailBrowserAction::baDisplayHTML;
+  ActionRecord action;
+  action.DoAction = BrowserAction::baDisplayHTML;
   action.DirectHTML = MailHtml(encoded);
   for (auto _ : state) benchmark::DoNotOptimize(WriteReport(action));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -51,10 +51,10 @@ BENCHMARK_CAPTURE(WriteDisplayMessage, raw, false)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(WriteDisplayMessage, encoded, true)->Unit(benchmark::kMillisecond);
 
 void WriteStatusReport(benchmark::State& state) {
-  TWebMailFormAction action;
+  ActionRecord action;
   action.IPCHandle = 0x3a00007u;
   action.HintStr = u"https://example.org/some/link?with=query&and=more";
-  action.DoAction = TWebMailBrowserAction::baHintStr;
+  action.DoAction = BrowserAction::baHintStr;
   for (auto _ : state) benchmark::DoNotOptimize(WriteReport(action));
 }
 BENCHMARK(WriteStatusReport)->Unit(benchmark::kMicrosecond);

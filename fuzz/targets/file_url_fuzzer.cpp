@@ -1,4 +1,4 @@
-// URL decoding and file URLs. A malformed escape raises EURLDecodeError, which is the documented
+// URL decoding and file URLs. A malformed escape raises UrlDecodeError, which is the documented
 // answer; anything else escaping is a fault.
 #include <cstddef>
 #include <cstdint>
@@ -13,15 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view second = input.Rest();
   try {
     URLDecode(first);
-  } catch (const EURLDecodeError&) {
+  } catch (const UrlDecodeError&) {
   }
   try {
     FileUrlToPath(FuzzText(first));
-  } catch (const EURLDecodeError&) {
+  } catch (const UrlDecodeError&) {
   }
   try {
     SameFileUrl(FuzzText(first), FuzzText(second));
-  } catch (const EURLDecodeError&) {
+  } catch (const UrlDecodeError&) {
   }
   return 0;
 }

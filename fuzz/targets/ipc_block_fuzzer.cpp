@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ftruncate(fd, static_cast<off_t>(content.size() + extra)) == 0;
   close(fd);
   if (written) {
-    const std::u16string text = TIPCReceiveMessage::ReadText(id);
+    const std::u16string text = IpcMessageReader::ReadText(id);
     if (text.size() > content.size()) __builtin_trap();  // more text than bytes were given
   }
   shm_unlink(name.c_str());

@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lira;
   const std::u16string xml = FuzzText({reinterpret_cast<const char*>(data), size});
-  TWebMailFormAction action;
-  TWebMailConfigItem config;
+  ActionRecord action;
+  ConfigRecord config;
   if (LoadMessageDocument(xml, action, &config).ok) {
     WriteMessageDocument(action, &config);
     WriteReport(action);

@@ -7,14 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "client/client_report_window.h"
 #include "client/preview_process.h"
-#include "client/report_window.h"
 
 namespace lira {
 
-class TPreviewClient {
+class PreviewClient {
  public:
-  explicit TPreviewClient(MessageDispatcher& dispatcher);
+  explicit PreviewClient(MessageDispatcher& dispatcher);
 
   // The window that receives reports: the configuration's IPCHandle.
   WindowHandle ReportWindow() const { return reports_.Handle(); }
@@ -22,8 +22,7 @@ class TPreviewClient {
   // Starts `exe` with "MapID:" naming a start message that holds `config` and `firstAction`.
   // A config without IPCHandle gets the report window. False when no block could be written or
   // the program could not start.
-  bool Start(const std::string& exe, TWebMailConfigItem config,
-             const TWebMailFormAction& firstAction);
+  bool Start(const std::string& exe, ConfigRecord config, const ActionRecord& firstAction);
   // Starts `exe` with "ParentWindow:" and "IPCHandle:" only; the configuration keeps its defaults.
   bool StartWithHandles(const std::string& exe, WindowHandle parent);
 
@@ -32,31 +31,31 @@ class TPreviewClient {
 
   // Sends an action, with a new configuration when `config` is given, to the preview's message
   // window. False before the preview is known or when no block could be written.
-  bool Send(const TWebMailFormAction& action, const TWebMailConfigItem* config = nullptr);
+  bool Send(const ActionRecord& action, const ConfigRecord* config = nullptr);
   // Places the preview into another window of ours.
   bool MoveTo(WindowHandle parent, WindowHandle crashNoticeWindow = 0);
   // Asks the preview to close.
   bool Close();
 
-  TPreviewProcess& Process() { return process_; }
+  PreviewProcess& Process() { return process_; }
 
   // Every report, after the client has taken what it needs from it.
-  std::function<void(const TWebMailFormAction& report)> OnReport;
-  std::function<void()> OnCrashNotice;
-  // Every release notice to the report window (see TReportWindow::OnRelease).
-  TReportWindow::ReleaseHandler OnRelease;
+  std::function<void(const ActionRecord& report)> onReport;
+  std::function<void()> onCrashNotice;
+  // Every release notice to the report window (see ClientReportWindow::onRelease).
+  ClientReportWindow::ReleaseHandler onRelease;
 
  private:
-  void HandleReport(const TWebMailFormAction& report);
+  void HandleReport(const ActionRecord& report);
 
-  TReportWindow reports_;
-  TPreviewProcess process_;
+  ClientReportWindow reports_;
+  PreviewProcess process_;
   WindowHandle previewWindow_ = 0;
 };
 
 // Posts an action written into a new block to `window`; the block's release notice comes back
 // to `notifyWindow`. False when no block could be written or the window is gone.
-bool PostAction(WindowHandle window, WindowHandle notifyWindow, const TWebMailFormAction& action,
-                const TWebMailConfigItem* config = nullptr);
+bool PostAction(WindowHandle window, WindowHandle notifyWindow, const ActionRecord& action,
+                const ConfigRecord* config = nullptr);
 
 }  // namespace lira

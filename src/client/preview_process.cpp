@@ -22,7 +22,7 @@ int ExitCodeOf(int status) {
 
 }  // namespace
 
-TPreviewProcess::~TPreviewProcess() {
+PreviewProcess::~PreviewProcess() {
   if (Started() && !exitCode_) {
     Kill();
     WaitForExit(std::chrono::seconds(5));
@@ -30,7 +30,7 @@ TPreviewProcess::~TPreviewProcess() {
   if (pidFd_ >= 0) close(pidFd_);
 }
 
-bool TPreviewProcess::Start(const std::string& exe, const std::vector<std::string>& args) {
+bool PreviewProcess::Start(const std::string& exe, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(exe.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -45,7 +45,7 @@ bool TPreviewProcess::Start(const std::string& exe, const std::vector<std::strin
   return true;
 }
 
-std::optional<int> TPreviewProcess::WaitForExit(std::chrono::milliseconds timeout) {
+std::optional<int> PreviewProcess::WaitForExit(std::chrono::milliseconds timeout) {
   if (exitCode_ || !Started()) return exitCode_;
   if (pidFd_ >= 0) {
     pollfd fd{pidFd_, POLLIN, 0};
@@ -58,7 +58,7 @@ std::optional<int> TPreviewProcess::WaitForExit(std::chrono::milliseconds timeou
   return exitCode_;
 }
 
-void TPreviewProcess::Kill() {
+void PreviewProcess::Kill() {
   if (Started() && !exitCode_) kill(pid_, SIGKILL);
 }
 

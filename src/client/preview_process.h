@@ -10,13 +10,13 @@
 
 namespace lira {
 
-class TPreviewProcess {
+class PreviewProcess {
  public:
-  TPreviewProcess() = default;
+  PreviewProcess() = default;
   // A process still running is killed and reaped.
-  ~TPreviewProcess();
-  TPreviewProcess(const TPreviewProcess&) = delete;
-  TPreviewProcess& operator=(const TPreviewProcess&) = delete;
+  ~PreviewProcess();
+  PreviewProcess(const PreviewProcess&) = delete;
+  PreviewProcess& operator=(const PreviewProcess&) = delete;
 
   // Starts `exe` with `args` after the program name; false when it could not be started.
   bool Start(const std::string& exe, const std::vector<std::string>& args);

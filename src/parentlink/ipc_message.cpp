@@ -81,7 +81,7 @@ void Discard(const SentBlock& block) {
   shm_unlink(block.name.c_str());
 }
 
-// The blocks this process sent and that are not yet released, by MappingHandle. A handle is a
+// The blocks this process sent and that are not yet released, by mappingHandle. A handle is a
 // token that is never handed out twice while it is registered, so a late or repeated release
 // notice can never close a newer block.
 class SentBlocks {
@@ -163,46 +163,46 @@ std::u16string MappingNameOf(std::int32_t id) {
   return kNamePrefix + std::u16string(digits.begin(), digits.end());
 }
 
-TIPCMessage::TIPCMessage(std::int32_t id) : ID(id), MappingName(MappingNameOf(id)) {}
+IpcMessage::IpcMessage(std::int32_t id) : id(id), mappingName(MappingNameOf(id)) {}
 
-TIPCMessage::TIPCMessage(WindowHandle notifyWindow, std::u16string_view text)
-    : DataSize(static_cast<std::uint32_t>(2 * (text.size() + 1))),
-      NotifyWindow(notifyWindow),
-      MappingSize(DataSize + kBlockHeaderSize) {}
+IpcMessage::IpcMessage(WindowHandle notifyWindow, std::u16string_view text)
+    : dataSize(static_cast<std::uint32_t>(2 * (text.size() + 1))),
+      notifyWindow(notifyWindow),
+      mappingSize(dataSize + kBlockHeaderSize) {}
 
-TIPCSendMessage::TIPCSendMessage(WindowHandle notifyWindow, std::u16string_view text)
-    : TIPCMessage(notifyWindow, text), source_(text) {}
+IpcMessageSender::IpcMessageSender(WindowHandle notifyWindow, std::u16string_view text)
+    : IpcMessage(notifyWindow, text), source_(text) {}
 
-std::int32_t TIPCSendMessage::SendText(WindowHandle notifyWindow, std::u16string_view text) {
+std::int32_t IpcMessageSender::SendText(WindowHandle notifyWindow, std::u16string_view text) {
   std::int32_t result = 0;
   if (text.size() <= kMaxBlockTextUnits) {
-    TIPCSendMessage message(notifyWindow, text);
-    if (message.Create()) result = message.ID;
+    IpcMessageSender message(notifyWindow, text);
+    if (message.Create()) result = message.id;
   }
   PurgeExpired();
   return result;
 }
 
-bool TIPCSendMessage::Create() {
+bool IpcMessageSender::Create() {
   int fd = -1;
   std::string name;
   do {
-    ID = static_cast<std::int32_t>(g_idCounter.fetch_add(1) + 1);
+    id = static_cast<std::int32_t>(g_idCounter.fetch_add(1) + 1);
     // 0 is the answer for failure, so it never names a block.
-    if (ID == 0) continue;
-    name = PosixName(ID);
+    if (id == 0) continue;
+    name = PosixName(id);
     fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-  } while (fd < 0 && (ID == 0 || errno == EEXIST));
+  } while (fd < 0 && (id == 0 || errno == EEXIST));
   if (fd < 0) return false;
-  MappingName = MappingNameOf(ID);
-  MappingHandle = Registry().NewHandle();
+  mappingName = MappingNameOf(id);
+  mappingHandle = Registry().NewHandle();
 
   unsigned char header[kBlockHeaderSize];
-  StoreWord(header, NotifyWindow);
-  StoreWord(header + 4, MappingHandle);
-  StoreWord(header + 8, DataSize);
+  StoreWord(header, notifyWindow);
+  StoreWord(header + 4, mappingHandle);
+  StoreWord(header + 8, dataSize);
   // The object starts zero-filled, so the terminator is already in place.
-  const bool written = ftruncate(fd, static_cast<off_t>(MappingSize)) == 0 &&
+  const bool written = ftruncate(fd, static_cast<off_t>(mappingSize)) == 0 &&
                        WriteAll(fd, header, sizeof header, 0) &&
                        WriteAll(fd, source_.data(), source_.size() * 2, kBlockHeaderSize);
   SentBlock block{fd, std::move(name), GetTickCount()};
@@ -210,62 +210,62 @@ bool TIPCSendMessage::Create() {
     Discard(block);
     return false;
   }
-  Registry().Add(MappingHandle, std::move(block));
+  Registry().Add(mappingHandle, std::move(block));
   return true;
 }
 
-bool TIPCSendMessage::ReleaseMapping(std::uint32_t handle) {
+bool IpcMessageSender::ReleaseMapping(std::uint32_t handle) {
   if (!Registry().Release(handle)) return false;
   PurgeExpired();
   return true;
 }
 
-void TIPCSendMessage::PurgeExpired() { Registry().PurgeOlderThan(ExpiryTime, GetTickCount()); }
+void IpcMessageSender::PurgeExpired() { Registry().PurgeOlderThan(kBlockExpiryMs, GetTickCount()); }
 
-std::size_t TIPCSendMessage::OpenBlocks() { return Registry().Size(); }
+std::size_t IpcMessageSender::OpenBlocks() { return Registry().Size(); }
 
-void TIPCSendMessage::SeedIdentifiers(std::uint32_t lastUsed) { g_idCounter.store(lastUsed); }
+void IpcMessageSender::SeedIdentifiers(std::uint32_t lastUsed) { g_idCounter.store(lastUsed); }
 
-void TIPCSendMessage::RemoveNamesBeforeAbruptExit() { Registry().RemoveNamesNow(); }
+void IpcMessageSender::RemoveNamesBeforeAbruptExit() { Registry().RemoveNamesNow(); }
 
-std::u16string TIPCReceiveMessage::ReadText(std::int32_t id) {
-  TIPCReceiveMessage message(id);
-  return std::move(message.Text);
+std::u16string IpcMessageReader::ReadText(std::int32_t id) {
+  IpcMessageReader message(id);
+  return std::move(message.text);
 }
 
 // Read with pread rather than through a mapping: a peer that shrinks the object under us then
 // gives a short read instead of a bus error.
-TIPCReceiveMessage::TIPCReceiveMessage(std::int32_t id) : TIPCMessage(id) {
+IpcMessageReader::IpcMessageReader(std::int32_t id) : IpcMessage(id) {
   const std::string name = PosixName(id);
-  OpenedHandle = shm_open(name.c_str(), O_RDONLY, 0);
-  if (OpenedHandle < 0) return;
+  openedHandle = shm_open(name.c_str(), O_RDONLY, 0);
+  if (openedHandle < 0) return;
   struct stat info {};
   unsigned char header[kBlockHeaderSize];
-  if (fstat(OpenedHandle, &info) != 0 || info.st_size < static_cast<off_t>(kBlockHeaderSize) ||
-      ReadUpTo(OpenedHandle, header, sizeof header, 0) != sizeof header) {
+  if (fstat(openedHandle, &info) != 0 || info.st_size < static_cast<off_t>(kBlockHeaderSize) ||
+      ReadUpTo(openedHandle, header, sizeof header, 0) != sizeof header) {
     return;
   }
   headerRead_ = true;
-  NotifyWindow = LoadWord(header);
-  MappingHandle = LoadWord(header + 4);
-  DataSize = LoadWord(header + 8);
-  MappingSize = DataSize + kBlockHeaderSize;
+  notifyWindow = LoadWord(header);
+  mappingHandle = LoadWord(header + 4);
+  dataSize = LoadWord(header + 8);
+  mappingSize = dataSize + kBlockHeaderSize;
 
   const auto available = static_cast<std::uint64_t>(info.st_size) - kBlockHeaderSize;
-  const std::size_t bytes = std::min<std::uint64_t>(DataSize, available);
+  const std::size_t bytes = std::min<std::uint64_t>(dataSize, available);
   try {
-    Text.resize(bytes / 2);
+    text.resize(bytes / 2);
   } catch (const std::bad_alloc&) {
     // A block too large for our memory reads as empty; its sender is still told.
     return;
   }
-  const std::size_t got = ReadUpTo(OpenedHandle, Text.data(), Text.size() * 2, kBlockHeaderSize);
-  Text.resize(UnitsBeforeTerminator(std::u16string_view(Text).substr(0, got / 2)));
+  const std::size_t got = ReadUpTo(openedHandle, text.data(), text.size() * 2, kBlockHeaderSize);
+  text.resize(UnitsBeforeTerminator(std::u16string_view(text).substr(0, got / 2)));
 }
 
-TIPCReceiveMessage::~TIPCReceiveMessage() {
-  if (OpenedHandle >= 0) close(OpenedHandle);
-  if (headerRead_) PostMessage(NotifyWindow, CM_IPC_RELEASE, MappingHandle, 0);
+IpcMessageReader::~IpcMessageReader() {
+  if (openedHandle >= 0) close(openedHandle);
+  if (headerRead_) PostMessage(notifyWindow, CM_IPC_RELEASE, mappingHandle, 0);
 }
 
 }  // namespace lira

@@ -2,11 +2,11 @@
 // and fills a block and keeps it open until the receiver's release notice (or expiry); the
 // receiver copies the text out and posts the notice back. The block format is shared with the
 // client and fixed:
-//   offset 0  NotifyWindow   u32  window that gets the release notice
-//   offset 4  MappingHandle  u32  the sender's token for the block, echoed in the notice
-//   offset 8  DataSize       u32  payload bytes = 2 * (code units + 1)
-//   offset 12 payload             UTF-16LE text and one U+0000, counted in DataSize
-// all little-endian, in a POSIX shared-memory object of exactly 12 + DataSize bytes named
+//   offset 0  notifyWindow   u32  window that gets the release notice
+//   offset 4  mappingHandle  u32  the sender's token for the block, echoed in the notice
+//   offset 8  dataSize       u32  payload bytes = 2 * (code units + 1)
+//   offset 12 payload             UTF-16LE text and one U+0000, counted in dataSize
+// all little-endian, in a POSIX shared-memory object of exactly 12 + dataSize bytes named
 // "/CM_IPC_FILEMAPPING_MAPPING_<identifier as signed 32-bit decimal>".
 #pragma once
 
@@ -19,11 +19,11 @@
 namespace lira {
 
 inline constexpr std::uint32_t CM_IPC_MESSAGE = 0x9D98;  // wParam IPC_TAG_ACTION, lParam the id
-inline constexpr std::uint32_t CM_IPC_RELEASE = 0x9D99;  // wParam the MappingHandle, lParam 0
+inline constexpr std::uint32_t CM_IPC_RELEASE = 0x9D99;  // wParam the mappingHandle, lParam 0
 inline constexpr std::uint32_t IPC_TAG_ACTION = 0x9908;
 
 // Blocks never released are closed this long after they were sent.
-inline constexpr std::uint32_t ExpiryTime = 60000;
+inline constexpr std::uint32_t kBlockExpiryMs = 60000;
 
 inline constexpr std::uint32_t kBlockHeaderSize = 12;
 // Sizes are 32-bit on the wire.
@@ -32,30 +32,30 @@ inline constexpr std::size_t kMaxBlockTextUnits = (0xFFFFFFFFull - kBlockHeaderS
 // "CM_IPC_FILEMAPPING_MAPPING_" + the identifier, printed signed.
 std::u16string MappingNameOf(std::int32_t id);
 
-class TIPCMessage {
+class IpcMessage {
  public:
-  explicit TIPCMessage(std::int32_t id);
-  // The sending side's form: ID stays 0, the sizes follow from the text. The text itself is not
+  explicit IpcMessage(std::int32_t id);
+  // The sending side's form: id stays 0, the sizes follow from the text. The text itself is not
   // kept: the sender writes it into the block straight from the caller's string.
-  TIPCMessage(WindowHandle notifyWindow, std::u16string_view text);
-  virtual ~TIPCMessage() = default;
+  IpcMessage(WindowHandle notifyWindow, std::u16string_view text);
+  virtual ~IpcMessage() = default;
 
-  std::int32_t ID = 0;
-  std::uint32_t MappingHandle = 0;
-  std::u16string Text;
-  std::uint32_t DataSize = 0;
-  WindowHandle NotifyWindow = 0;
-  std::uint32_t MappingSize = 0;
-  std::u16string MappingName;
+  std::int32_t id = 0;
+  std::uint32_t mappingHandle = 0;
+  std::u16string text;
+  std::uint32_t dataSize = 0;
+  WindowHandle notifyWindow = 0;
+  std::uint32_t mappingSize = 0;
+  std::u16string mappingName;
 };
 
-class TIPCSendMessage : public TIPCMessage {
+class IpcMessageSender : public IpcMessage {
  public:
   // Creates, fills and registers a block; its identifier, or 0 when none could be created.
   static std::int32_t SendText(WindowHandle notifyWindow, std::u16string_view text);
   // A release notice arrived: true when `handle` was one of our open blocks (now closed).
   static bool ReleaseMapping(std::uint32_t handle);
-  // Closes the blocks sent more than ExpiryTime ago.
+  // Closes the blocks sent more than kBlockExpiryMs ago.
   static void PurgeExpired();
   // How many sent blocks still wait for their release notice.
   static std::size_t OpenBlocks();
@@ -68,22 +68,22 @@ class TIPCSendMessage : public TIPCMessage {
   static void RemoveNamesBeforeAbruptExit();
 
  private:
-  TIPCSendMessage(WindowHandle notifyWindow, std::u16string_view text);
+  IpcMessageSender(WindowHandle notifyWindow, std::u16string_view text);
   bool Create();
 
   std::u16string_view source_;
 };
 
-class TIPCReceiveMessage : public TIPCMessage {
+class IpcMessageReader : public IpcMessage {
  public:
   // Reads the block and posts the release notice; empty when the block cannot be opened.
   static std::u16string ReadText(std::int32_t id);
 
   // Opens and reads the block; the destructor closes it and notifies its sender.
-  explicit TIPCReceiveMessage(std::int32_t id);
-  ~TIPCReceiveMessage() override;
+  explicit IpcMessageReader(std::int32_t id);
+  ~IpcMessageReader() override;
 
-  int OpenedHandle = -1;
+  int openedHandle = -1;
 
  private:
   bool headerRead_ = false;

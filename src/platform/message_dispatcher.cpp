@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include "platform/send_message.h"
 #include "platform/x_connection.h"
 
 namespace lira {
@@ -14,9 +13,7 @@ std::uint32_t Word(long value) { return static_cast<std::uint32_t>(value); }
 }  // namespace
 
 MessageDispatcher::MessageDispatcher(Display* display)
-    : display_(display),
-      posted_(display ? PostedMessageAtom(display) : None),
-      sent_(display ? SentMessageAtom(display) : None) {}
+    : display_(display), posted_(display ? PostedMessageAtom(display) : None) {}
 
 void MessageDispatcher::Register(WindowHandle window, MessageHandler handler) {
   handlers_[window] = std::move(handler);
@@ -27,15 +24,14 @@ void MessageDispatcher::Unregister(WindowHandle window) { handlers_.erase(window
 bool MessageDispatcher::Dispatch(const XEvent& event) {
   if (event.type != ClientMessage || event.xclient.format != 32) return false;
   const XClientMessageEvent& client = event.xclient;
-  const bool isSend = client.message_type == sent_;
-  if (client.message_type == None || (!isSend && client.message_type != posted_)) return false;
+  if (client.message_type == None || client.message_type != posted_) return false;
   auto found = handlers_.find(Word(static_cast<long>(client.window)));
   if (found == handlers_.end()) return false;
-  TMessage message{Word(client.data.l[0]), Word(client.data.l[1]), Word(client.data.l[2]), 0};
+  const WindowMessage message{Word(client.data.l[0]), Word(client.data.l[1]),
+                              Word(client.data.l[2])};
   // The handler may unregister its window (a close message), so run a copy.
   MessageHandler handler = found->second;
   handler(message);
-  if (isSend) CompleteSend(Word(client.data.l[3]), message.Result);
   return true;
 }
 

@@ -24,8 +24,7 @@ class MessageDispatcher {
   void Register(WindowHandle window, MessageHandler handler);
   void Unregister(WindowHandle window);
 
-  // True when `event` was one of our messages to a registered window; it has then been handled
-  // (and a waiting sender has its result).
+  // True when `event` was one of our messages to a registered window; it has then been handled.
   bool Dispatch(const XEvent& event);
 
   // For loops without a toolkit: waits up to `wait` for events, then dispatches all queued ones.
@@ -34,7 +33,6 @@ class MessageDispatcher {
  private:
   Display* display_;
   Atom posted_;
-  Atom sent_;
   std::map<WindowHandle, MessageHandler> handlers_;
 };
 

@@ -22,7 +22,7 @@ std::u16string FromLatin1(const char* text) {
 
 bool PostMessage(WindowHandle window, std::uint32_t msg, std::uint32_t wParam,
                  std::uint32_t lParam) {
-  return SendClientMessage(window, &PostedMessageAtom, {msg, wParam, lParam, 0});
+  return SendClientMessage(window, {msg, wParam, lParam});
 }
 
 bool IsWindow(WindowHandle window) {

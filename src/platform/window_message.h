@@ -12,13 +12,12 @@ using WindowHandle = std::uint32_t;
 
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;
 
-struct TMessage {
-  std::uint32_t Msg = 0;
-  std::uint32_t WParam = 0;
-  std::uint32_t LParam = 0;
-  std::uint32_t Result = 0;  // what a sent message answers; ignored for posted ones
+struct WindowMessage {
+  std::uint32_t number = 0;
+  std::uint32_t wParam = 0;
+  std::uint32_t lParam = 0;
 };
 
-using MessageHandler = std::function<void(TMessage&)>;
+using MessageHandler = std::function<void(const WindowMessage&)>;
 
 }  // namespace lira

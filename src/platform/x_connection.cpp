@@ -42,16 +42,13 @@ Atom PostedMessageAtom(Display* display) {
   return XInternAtom(display, "_LIRA_WINDOW_MESSAGE", False);
 }
 
-Atom SentMessageAtom(Display* display) { return XInternAtom(display, "_LIRA_WINDOW_SEND", False); }
-
-bool SendClientMessage(std::uint32_t window, Atom (*typeOf)(Display*),
-                       const std::array<std::uint32_t, 4>& data) {
+bool SendClientMessage(std::uint32_t window, const std::array<std::uint32_t, 3>& data) {
   Display* display = ThreadDisplay();
   if (!display || window == 0) return false;
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
-  event.xclient.message_type = typeOf(display);
+  event.xclient.message_type = PostedMessageAtom(display);
   event.xclient.format = 32;
   for (std::size_t i = 0; i < data.size(); ++i)
     event.xclient.data.l[i] = static_cast<long>(data[i]);

@@ -36,14 +36,12 @@ class XConnection {
 // nullptr when no display can be reached.
 Display* ThreadDisplay();
 
-// The atoms that mark our client messages.
-Atom PostedMessageAtom(Display* display);  // "_LIRA_WINDOW_MESSAGE"
-Atom SentMessageAtom(Display* display);    // "_LIRA_WINDOW_SEND": a message that waits for a result
+// The atom that marks our client messages: "_LIRA_WINDOW_MESSAGE".
+Atom PostedMessageAtom(Display* display);
 
-// Sends a format-32 client message of the type `typeOf` names, carrying `data`, to `window` on the
-// calling thread's connection, with event mask 0 so it reaches the window's creator. Waits for the
-// server (not the receiver) so a vanished window shows as failure.
-bool SendClientMessage(std::uint32_t window, Atom (*typeOf)(Display*),
-                       const std::array<std::uint32_t, 4>& data);
+// Sends a format-32 client message of our type, carrying `data` (message number, wParam,
+// lParam), to `window` on the calling thread's connection, with event mask 0 so it reaches the
+// window's creator. Waits for the server (not the receiver) so a vanished window shows as failure.
+bool SendClientMessage(std::uint32_t window, const std::array<std::uint32_t, 3>& data);
 
 }  // namespace lira

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "parentlink/wire/webmail_config.h"
-#include "platform/handled_object.h"
+#include "platform/message_window.h"
 #include "preview/preview_window_system.h"
 
 namespace lira {
@@ -19,41 +19,41 @@ class ClientChannel {
  public:
   struct Hooks {
     // Carries out each received action.
-    std::function<void(TWebMailBrowserAction)> perform;
+    std::function<void(BrowserAction)> perform;
     // The client closed the message window: the preview closes as on a close of its form.
     std::function<void()> close;
   };
 
   // Messages are read into `config` when they carry it.
-  ClientChannel(IPreviewWindowSystem& windows, MessageDispatcher& dispatcher,
-                TWebMailConfigItem& config, Hooks hooks);
+  ClientChannel(IPreviewWindowSystem& windows, MessageDispatcher& dispatcher, ConfigRecord& config,
+                Hooks hooks);
 
   // Reads an action message; with `perform`, hands its action on when it was read.
   void Receive(const std::u16string& xml, bool loadConfig, bool perform);
   // The client's messages to either of our windows: an action block to read or a report block
   // the client is done with. False for any other message.
-  bool HandleClientMessage(TMessage& message);
+  bool HandleClientMessage(const WindowMessage& message);
 
   // The fields of the next report; Report sends them with `code`.
-  TWebMailFormAction& Outgoing() { return outAction_; }
-  const TWebMailFormAction& Outgoing() const { return outAction_; }
-  const TWebMailFormAction& Received() const { return inAction_; }
+  ActionRecord& Outgoing() { return outAction_; }
+  const ActionRecord& Outgoing() const { return outAction_; }
+  const ActionRecord& Received() const { return inAction_; }
   // Sends a report, as long as the report window exists.
-  void Report(TWebMailBrowserAction code);
+  void Report(BrowserAction code);
 
   WindowHandle ReportWindow() const { return reportWindow_; }
   void SetReportWindow(WindowHandle window) { reportWindow_ = window; }
   // The hidden message window: the client's way to us that never changes, and its messages.
   WindowHandle MessageWindowHandle() const { return messageWindow_.Handle(); }
-  void ServeMessageWindow(TMessage& message);
+  void ServeMessageWindow(const WindowMessage& message);
 
  private:
   IPreviewWindowSystem& windows_;
-  TWebMailConfigItem& config_;
+  ConfigRecord& config_;
   Hooks hooks_;
-  THandledObject messageWindow_;
-  TWebMailFormAction inAction_;
-  TWebMailFormAction outAction_;
+  MessageWindow messageWindow_;
+  ActionRecord inAction_;
+  ActionRecord outAction_;
   WindowHandle reportWindow_ = 0;
 };
 

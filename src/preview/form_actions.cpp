@@ -7,8 +7,8 @@
 
 namespace lira {
 
-void PreviewForm::ExecuteAction(TWebMailBrowserAction code) {
-  using enum TWebMailBrowserAction;
+void PreviewForm::ExecuteAction(BrowserAction code) {
+  using enum BrowserAction;
   switch (code) {
     case baPrior:
       loader_.Request({ContentRequest::Kind::Back, {}});
@@ -68,7 +68,7 @@ void PreviewForm::SetZoom(int percent) {
 }
 
 void PreviewForm::ResetHandles() {
-  const TWebMailFormAction& received = channel_.Received();
+  const ActionRecord& received = channel_.Received();
   if (services_.windows->IsWindow(received.ParentHandle)) {
     attachment_.AttachTo(received.ParentHandle);
     attachment_.SetCrashNoticeTarget(received.RetrDumpMsgWinHandle);
@@ -86,7 +86,7 @@ bool PreviewForm::OpenInBrowser(const std::u16string& address) {
 
 void PreviewForm::ReportSelectedText(const std::u16string& text) {
   channel_.Outgoing().SelectedHtml = text;
-  channel_.Report(TWebMailBrowserAction::baGetSelectedHtml);
+  channel_.Report(BrowserAction::baGetSelectedHtml);
 }
 
 }  // namespace lira

@@ -23,13 +23,13 @@ bool PreviewForm::TakeOwnNavigation(NavigationKind kind, bool redirect,
 
 void PreviewForm::SendMailTo(const std::u16string& mailTo) {
   channel_.Outgoing().MailTo = mailTo;
-  channel_.Report(TWebMailBrowserAction::baMailTo);
+  channel_.Report(BrowserAction::baMailTo);
 }
 
 void PreviewForm::SendCallback(const std::u16string& action, const std::u16string& params) {
   channel_.Outgoing().CallbackAction = action;
   channel_.Outgoing().CallbackParams = params;
-  channel_.Report(TWebMailBrowserAction::baCallback);
+  channel_.Report(BrowserAction::baCallback);
 }
 
 void PreviewForm::ShowFileInExplorer(const std::u16string& path) { lira::ShowFileInExplorer(path); }

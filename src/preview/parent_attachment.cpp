@@ -28,8 +28,8 @@ ParentAttachment::~ParentAttachment() {
   SetCrashNoticeWindow(0);
 }
 
-void ParentAttachment::WatchForm(WindowHandle form) {
-  if (watchdogs_) watchdogs_->WatchForm(form);
+void ParentAttachment::WatchMainLoop() {
+  if (watchdogs_) watchdogs_->WatchMainLoop();
 }
 
 void ParentAttachment::StopWatches() {

@@ -24,8 +24,8 @@ class ParentAttachment {
   ParentAttachment(const ParentAttachment&) = delete;
   ParentAttachment& operator=(const ParentAttachment&) = delete;
 
-  // Starts watching the form's own window for a hang.
-  void WatchForm(WindowHandle form);
+  // Starts watching the main loop for a hang.
+  void WatchMainLoop();
   // Stops the watches, waiting for each; before a teardown that no longer answers them.
   void StopWatches();
   // Places the form into `parent` (0: out of any parent) and watches it.

@@ -1,7 +1,5 @@
 #include "preview/preview_form.h"
 
-#include "parentlink/suicide_thread.h"
-
 namespace lira {
 namespace {
 
@@ -12,7 +10,7 @@ constexpr int kBrowserRetryIntervalMs = 300;
 PreviewForm::PreviewForm(PreviewFormServices services)
     : services_(std::move(services)),
       channel_(*services_.windows, *services_.dispatcher, config_,
-               {.perform = [this](TWebMailBrowserAction code) { ExecuteAction(code); },
+               {.perform = [this](BrowserAction code) { ExecuteAction(code); },
                 .close = [this] { FormClose(); }}),
       attachment_(*services_.windows, *services_.timers, std::move(services_.watchdogs),
                   services_.terminate, channel_),
@@ -30,7 +28,7 @@ PreviewForm::~PreviewForm() {
 
 // --- Lifecycle -------------------------------------------------------------------------------
 
-void PreviewForm::FormHandleCreated() { attachment_.WatchForm(services_.windows->FormHandle()); }
+void PreviewForm::StartHangWatch() { attachment_.WatchMainLoop(); }
 
 void PreviewForm::AttachToParent() {
   if (!services_.windows->IsWindow(config_.ParentWindow)) return;
@@ -38,7 +36,7 @@ void PreviewForm::AttachToParent() {
   attachment_.AttachTo(config_.ParentWindow);
   attachment_.SetCrashNoticeTarget(config_.RetrDumpMsgWinHandle);
   channel_.Outgoing().IPCHandle = channel_.MessageWindowHandle();
-  channel_.Report(TWebMailBrowserAction::baResetHandle);
+  channel_.Report(BrowserAction::baResetHandle);
 }
 
 void PreviewForm::FormShow() {
@@ -48,7 +46,7 @@ void PreviewForm::FormShow() {
 }
 
 void PreviewForm::CreateBrowser() {
-  const bool pageScripts = config_.ViewMode != TWebMailViewMode::vmPreview;
+  const bool pageScripts = config_.ViewMode != PreviewMode::vmPreview;
   browser_ = services_.browsers->CreateBrowser(pageScripts, *this, *this, *this);
   if (!browser_) return;
   browser_->SetLoadEventHandler([this](LoadEvent event) { loader_.OnLoadEvent(event); });
@@ -76,12 +74,9 @@ void PreviewForm::FormClose() {
 
 // --- Messages --------------------------------------------------------------------------------
 
-void PreviewForm::FormMessage(TMessage& message) {
+void PreviewForm::FormMessage(const WindowMessage& message) {
   if (channel_.HandleClientMessage(message)) return;
-  switch (message.Msg) {
-    case CM_ALIVE_PROBE:
-      message.Result = CM_ALIVE_PROBE;
-      break;
+  switch (message.number) {
     case WM_CLOSE:
       FormClose();
       break;
@@ -92,7 +87,7 @@ void PreviewForm::FormMessage(TMessage& message) {
 
 void PreviewForm::OnStatusMessage(const std::u16string& text) {
   channel_.Outgoing().HintStr = text;
-  channel_.Report(TWebMailBrowserAction::baHintStr);
+  channel_.Report(BrowserAction::baHintStr);
 }
 
 void PreviewForm::OnFilesDropped(const std::vector<std::u16string>& paths) {
@@ -102,7 +97,7 @@ void PreviewForm::OnFilesDropped(const std::vector<std::u16string>& paths) {
   }
   if (list.empty()) return;
   channel_.Outgoing().DragDropFiles = list;
-  channel_.Report(TWebMailBrowserAction::baDragDropFiles);
+  channel_.Report(BrowserAction::baDragDropFiles);
 }
 
 }  // namespace lira

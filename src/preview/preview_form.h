@@ -55,13 +55,13 @@ class PreviewForm : public IBrowserEvents,
   PreviewForm& operator=(const PreviewForm&) = delete;
 
   // The entry's steps, in this order.
-  void FormHandleCreated();
+  void StartHangWatch();
   void AttachToParent();
   void FormShow();
   void StartContent(const std::u16string& startXml);
 
   // Handler of the form's own window.
-  void FormMessage(TMessage& message);
+  void FormMessage(const WindowMessage& message);
 
   void NavigateTo(const std::u16string& address);
   void DisplayHtml(const std::u16string& html);
@@ -96,12 +96,12 @@ class PreviewForm : public IBrowserEvents,
 
   bool BrowserInitialised() const { return browser_ != nullptr && !closing_; }
   IBrowserEngine* Browser() const { return browser_.get(); }
-  TWebMailConfigItem& Config() { return config_; }
+  ConfigRecord& Config() { return config_; }
   ClientChannel& Channel() { return channel_; }
   ParentAttachment& Attachment() { return attachment_; }
 
  private:
-  void ExecuteAction(TWebMailBrowserAction code);
+  void ExecuteAction(BrowserAction code);
   void ResetHandles();
   void Refresh();
   void SetZoom(int percent);
@@ -119,7 +119,7 @@ class PreviewForm : public IBrowserEvents,
   void RetryBrowserCreation();
 
   PreviewFormServices services_;
-  TWebMailConfigItem config_;
+  ConfigRecord config_;
   ClientChannel channel_;
   ParentAttachment attachment_;
   std::u16string highlightText_;

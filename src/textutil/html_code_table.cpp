@@ -110,7 +110,7 @@ bool IsExistingFile(const std::u16string& name) {
 
 }  // namespace
 
-void HTML::LoadCodeTable(const std::u16string& fileName) {
+void LoadCodeTableOnce(const std::u16string& fileName) {
   static std::once_flag loaded;
   std::call_once(loaded, [&fileName] {
     const std::vector<std::u16string> folders = DataDirs();
@@ -133,6 +133,6 @@ void HTML::LoadCodeTable(const std::u16string& fileName) {
   });
 }
 
-const HtmlCodeTable& HTML::CodeTable() { return ProcessTable(); }
+const HtmlCodeTable& LoadedCodeTable() { return ProcessTable(); }
 
 }  // namespace lira

@@ -47,15 +47,11 @@ std::u16string FindCodeTableFile(const std::u16string& fileName,
                                  const std::vector<std::u16string>& folders,
                                  const std::function<bool(const std::u16string&)>& fileExists);
 
-// The process-wide table.
-class HTML {
- public:
-  // Fills the table from the first candidate of fileName (see FindCodeTableFile, with
-  // DataDirs()) once per process; every later call returns at once, whatever name it is given.
-  // A missing or unreadable file leaves the table empty and is told on stderr. Thread-safe.
-  static void LoadCodeTable(const std::u16string& fileName);
-  // The table as loaded so far (empty before LoadCodeTable).
-  static const HtmlCodeTable& CodeTable();
-};
+// The process-wide table: fills it from the first candidate of fileName (see FindCodeTableFile,
+// with DataDirs()) once per process; every later call returns at once, whatever name it is given.
+// A missing or unreadable file leaves the table empty and is told on stderr. Thread-safe.
+void LoadCodeTableOnce(const std::u16string& fileName);
+// The process-wide table as loaded so far (empty before LoadCodeTableOnce).
+const HtmlCodeTable& LoadedCodeTable();
 
 }  // namespace lira

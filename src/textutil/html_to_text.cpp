@@ -472,11 +472,11 @@ void HtmlToText(std::u16string_view html, const HtmlToTextOptions& options,
 std::u16string HtmlToText(std::u16string_view html, bool showLinks, int maxLen, bool bodyOnly,
                           const std::u16string& tableFile) {
   try {
-    HTML::LoadCodeTable(tableFile);
+    LoadCodeTableOnce(tableFile);
   } catch (...) {
     return std::u16string(html);
   }
-  return HtmlToText(html, HtmlToTextOptions{showLinks, maxLen, bodyOnly}, HTML::CodeTable());
+  return HtmlToText(html, HtmlToTextOptions{showLinks, maxLen, bodyOnly}, LoadedCodeTable());
 }
 
 }  // namespace lira

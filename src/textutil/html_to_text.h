@@ -19,7 +19,7 @@ struct HtmlToTextOptions {
 };
 
 // Loads the process-wide code table from tableFile on the first call in the process (see
-// HTML::LoadCodeTable) and converts. The result is trimmed; if anything fails during the
+// LoadCodeTableOnce) and converts. The result is trimmed; if anything fails during the
 // conversion it is html unchanged.
 std::u16string HtmlToText(std::u16string_view html, bool showLinks, int maxLen, bool bodyOnly,
                           const std::u16string& tableFile);

@@ -12,7 +12,7 @@
 namespace lira {
 
 // Raised by URLDecode on a malformed escape; what() is the exact message text.
-class EURLDecodeError : public std::runtime_error {
+class UrlDecodeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -36,10 +36,10 @@ bool SaveTextFile(const std::u16string& fileName, std::u16string_view text, Text
 bool WriteTextFile(int fd, std::u16string_view text, TextEncoding encoding);
 std::u16string DecodeBase64Text(std::u16string_view text, std::u16string_view encodingName);
 
-// Works on ANSI bytes, one per char; throws EURLDecodeError.
+// Works on ANSI bytes, one per char; throws UrlDecodeError.
 std::string URLDecode(std::string_view s);
-std::u16string FileUrlToPath(std::u16string_view url);           // may throw EURLDecodeError
-bool SameFileUrl(std::u16string_view a, std::u16string_view b);  // may throw EURLDecodeError
+std::u16string FileUrlToPath(std::u16string_view url);           // may throw UrlDecodeError
+bool SameFileUrl(std::u16string_view a, std::u16string_view b);  // may throw UrlDecodeError
 // Throws std::runtime_error when folder is empty or cannot be created.
 std::u16string UniqueFileName(std::u16string_view folder, std::u16string_view ext);
 

@@ -19,14 +19,14 @@ std::string URLDecode(std::string_view s) {
       out.push_back('%');
       ++i;
     } else if (i + 2 >= s.size()) {
-      throw EURLDecodeError("Error decoding URL style (%XX) encoded string at position " +
-                            std::to_string(i + 1));
+      throw UrlDecodeError("Error decoding URL style (%XX) encoded string at position " +
+                           std::to_string(i + 1));
     } else {
       const int high = HexDigitValue(static_cast<unsigned char>(s[i + 1]));
       const int low = HexDigitValue(static_cast<unsigned char>(s[i + 2]));
       if (high < 0 || low < 0) {
-        throw EURLDecodeError("Invalid URL encoded character (" + std::string(s.substr(i, 3)) +
-                              ") at position " + std::to_string(i + 1));
+        throw UrlDecodeError("Invalid URL encoded character (" + std::string(s.substr(i, 3)) +
+                             ") at position " + std::to_string(i + 1));
       }
       out.push_back(static_cast<char>(high * 16 + low));
       i += 2;

@@ -10,7 +10,7 @@
 
 #include "child_process.h"
 #include "peer_protocol.h"
-#include "platform/handled_object.h"
+#include "platform/message_window.h"
 #include "platform/tick_clock.h"
 #include "platform/window_calls.h"
 #include "platform/x_connection.h"
@@ -40,7 +40,7 @@ std::string BlockOf(std::uint32_t notifyWindow, std::uint32_t handle, std::uint3
 
 // Closes a block the test sent and nobody read, by the handle in its header.
 void ReleaseUnread(std::int32_t id) {
-  if (auto bytes = BlockBytes(id)) TIPCSendMessage::ReleaseMapping(HeaderWord(*bytes, 4));
+  if (auto bytes = BlockBytes(id)) IpcMessageSender::ReleaseMapping(HeaderWord(*bytes, 4));
 }
 
 // This process sends; a peer process receives on its own window and answers with release notices
@@ -49,10 +49,10 @@ class IpcExchange : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(connection_.Get(), nullptr) << "needs $DISPLAY";
-    notify_.OnMessage = [this](TMessage& message) {
-      if (message.Msg != CM_IPC_RELEASE) return;
-      releasedHandles_.push_back(message.WParam);
-      releaseResults_.push_back(TIPCSendMessage::ReleaseMapping(message.WParam));
+    notify_.onMessage = [this](const WindowMessage& message) {
+      if (message.number != CM_IPC_RELEASE) return;
+      releasedHandles_.push_back(message.wParam);
+      releaseResults_.push_back(IpcMessageSender::ReleaseMapping(message.wParam));
     };
     ASSERT_TRUE(peer_.Started());
     const auto line = peer_.ReadLine(seconds(20));
@@ -82,7 +82,7 @@ class IpcExchange : public ::testing::Test {
 
   XConnection connection_;
   MessageDispatcher dispatcher_{connection_.Get()};
-  THandledObject notify_{dispatcher_};
+  MessageWindow notify_{dispatcher_};
   ChildProcess peer_{{LIRA_PARENTLINK_PEER, "receive"}};
   WindowHandle peerWindow_ = 0;
   std::vector<std::uint32_t> releasedHandles_;
@@ -93,10 +93,10 @@ TEST_F(IpcExchange, TextArrivesExactlyAndTheReleaseRemovesTheBlock) {
   for (std::size_t units : {0u, 1u, 1000000u}) {
     SCOPED_TRACE(units);
     const std::u16string text = PatternText(units);
-    const std::size_t openBefore = TIPCSendMessage::OpenBlocks();
-    const std::int32_t id = TIPCSendMessage::SendText(notify_.Handle(), text);
+    const std::size_t openBefore = IpcMessageSender::OpenBlocks();
+    const std::int32_t id = IpcMessageSender::SendText(notify_.Handle(), text);
     ASSERT_NE(id, 0);
-    EXPECT_EQ(TIPCSendMessage::OpenBlocks(), openBefore + 1);
+    EXPECT_EQ(IpcMessageSender::OpenBlocks(), openBefore + 1);
     const auto block = BlockBytes(id);
     ASSERT_TRUE(block.has_value());
     EXPECT_EQ(block->size(), 12 + 2 * units + 2);
@@ -107,11 +107,11 @@ TEST_F(IpcExchange, TextArrivesExactlyAndTheReleaseRemovesTheBlock) {
     ASSERT_TRUE(WaitForRelease(expected));
     EXPECT_TRUE(releaseResults_.back());
     EXPECT_FALSE(BlockBytes(id).has_value());
-    EXPECT_EQ(TIPCSendMessage::OpenBlocks(), openBefore);
+    EXPECT_EQ(IpcMessageSender::OpenBlocks(), openBefore);
   }
   // A repeated notice and a stranger's notice find nothing to release.
-  EXPECT_FALSE(TIPCSendMessage::ReleaseMapping(releasedHandles_.back()));
-  EXPECT_FALSE(TIPCSendMessage::ReleaseMapping(0xDEADBEEF));
+  EXPECT_FALSE(IpcMessageSender::ReleaseMapping(releasedHandles_.back()));
+  EXPECT_FALSE(IpcMessageSender::ReleaseMapping(0xDEADBEEF));
 }
 
 TEST_F(IpcExchange, IdentifiersFromTwoToThe31AreNegativeOnBothSides) {
@@ -124,9 +124,9 @@ TEST_F(IpcExchange, IdentifiersFromTwoToThe31AreNegativeOnBothSides) {
        {Case{0x7FFFFFFFu, INT_MIN, u"CM_IPC_FILEMAPPING_MAPPING_-2147483648"},
         Case{0x80000000u, -2147483647, u"CM_IPC_FILEMAPPING_MAPPING_-2147483647"}}) {
     RemoveBlock(c.id);
-    TIPCSendMessage::SeedIdentifiers(c.lastUsed);
+    IpcMessageSender::SeedIdentifiers(c.lastUsed);
     const std::u16string text = u"negative";
-    ASSERT_EQ(TIPCSendMessage::SendText(notify_.Handle(), text), c.id);
+    ASSERT_EQ(IpcMessageSender::SendText(notify_.Handle(), text), c.id);
     EXPECT_EQ(MappingNameOf(c.id), c.name);
     EXPECT_TRUE(BlockBytes(c.id).has_value());
     EXPECT_EQ(Deliver(c.id), Report(c.id, text));
@@ -136,14 +136,14 @@ TEST_F(IpcExchange, IdentifiersFromTwoToThe31AreNegativeOnBothSides) {
 }
 
 TEST(IpcBlock, HeaderAndPayloadHaveTheFixedLayout) {
-  const std::int32_t id = TIPCSendMessage::SendText(0x12345678, u"Hi");
+  const std::int32_t id = IpcMessageSender::SendText(0x12345678, u"Hi");
   const auto block = BlockBytes(id);
   ASSERT_TRUE(block.has_value());
   EXPECT_EQ(*block, BlockOf(0x12345678, HeaderWord(*block, 4), 6, std::u16string(u"Hi\0", 3)));
   EXPECT_NE(HeaderWord(*block, 4), 0u);
   ReleaseUnread(id);
 
-  const std::int32_t empty = TIPCSendMessage::SendText(0, u"");
+  const std::int32_t empty = IpcMessageSender::SendText(0, u"");
   EXPECT_EQ(BlockBytes(empty).value_or("").size(), 14u);
   ReleaseUnread(empty);
 }
@@ -152,8 +152,8 @@ TEST(IpcBlock, NameClashSkipsToTheNextIdentifier) {
   const std::uint32_t base = UniqueIdentifierBase();
   const auto taken = static_cast<std::int32_t>(base + 1);
   WriteBlock(taken, "someone else's");
-  TIPCSendMessage::SeedIdentifiers(base);
-  const std::int32_t id = TIPCSendMessage::SendText(0, u"x");
+  IpcMessageSender::SeedIdentifiers(base);
+  const std::int32_t id = IpcMessageSender::SendText(0, u"x");
   EXPECT_EQ(id, taken + 1);
   EXPECT_EQ(BlockBytes(taken), "someone else's");
   ReleaseUnread(id);
@@ -174,10 +174,10 @@ TEST(IpcBlock, BlocksExpireAfter60000MillisecondsAlsoAcrossTheTickWrap) {
         Case{0xFFFFFFFFu - 100, 60001, true}}) {
     SCOPED_TRACE(testing::Message() << c.sentAt << " + " << c.age);
     g_now = c.sentAt;
-    const std::int32_t id = TIPCSendMessage::SendText(0, u"old");
+    const std::int32_t id = IpcMessageSender::SendText(0, u"old");
     ASSERT_NE(id, 0);
     g_now = c.sentAt + c.age;
-    TIPCSendMessage::PurgeExpired();
+    IpcMessageSender::PurgeExpired();
     EXPECT_EQ(BlockBytes(id).has_value(), !c.expired);
     ReleaseUnread(id);
   }
@@ -206,7 +206,7 @@ TEST(IpcBlock, MalformedBlocksAreNeverReadPastTheirEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBlock(id, c.bytes);
-    EXPECT_EQ(TIPCReceiveMessage::ReadText(id), c.text);
+    EXPECT_EQ(IpcMessageReader::ReadText(id), c.text);
     // The receiver never removes the sender's block.
     EXPECT_TRUE(BlockBytes(id).has_value());
     RemoveBlock(id);
@@ -215,7 +215,7 @@ TEST(IpcBlock, MalformedBlocksAreNeverReadPastTheirEnd) {
 
 TEST(IpcBlock, MissingBlockReadsAsEmptyText) {
   const auto id = static_cast<std::int32_t>(UniqueIdentifierBase());
-  EXPECT_EQ(TIPCReceiveMessage::ReadText(id), u"");
+  EXPECT_EQ(IpcMessageReader::ReadText(id), u"");
 }
 
 TEST(IpcBlock, BlockThatCannotBeCreatedGivesZero) {
@@ -226,7 +226,7 @@ TEST(IpcBlock, BlockThatCannotBeCreatedGivesZero) {
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowestFree);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-  const std::int32_t id = TIPCSendMessage::SendText(0, u"nowhere");
+  const std::int32_t id = IpcMessageSender::SendText(0, u"nowhere");
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(id, 0);
 }

@@ -4,24 +4,24 @@
 //   window-watch <window> <cycle> <maxMisses>
 //       watches a window; stdin: "retarget <w>", "checks <n>" (answers "alive" once the watch has
 //       made n more checks without ending the process), "stop"
-//   probe-watch <cycle> <timeout> <maxMisses> <answers>
-//       probes its own hidden window; answer k follows letter k: R right, W wrong, B block the loop
-//       for good. Once the letters are used up it answers right twice more, then stops the watch.
+//   hang-watch <cycle> <hangTime>
+//       watches a heartbeat on a clock that the test sets; stdin: "time <ms>" (answers "ok"),
+//       "beat" (answers "ok"), "checks <n>", "stop" as above
 // A watch that ends the process gives exit code 0; a stopped watch leaves with kStoppedExit.
 #include <sys/prctl.h>
-#include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <thread>
 
+#include "parentlink/heartbeat.h"
 #include "parentlink/ipc_message.h"
-#include "parentlink/suicide_thread.h"
+#include "parentlink/watch_thread.h"
 #include "peer_protocol.h"
-#include "platform/handled_object.h"
+#include "platform/message_window.h"
 #include "platform/x_connection.h"
 
 namespace lira {
@@ -30,14 +30,14 @@ namespace {
 using std::chrono::milliseconds;
 
 int Receive(MessageDispatcher& dispatcher) {
-  THandledObject window(dispatcher);
+  MessageWindow window(dispatcher);
   bool closed = false;
-  window.OnMessage = [&](TMessage& message) {
-    if (message.Msg == CM_IPC_MESSAGE) {
-      const auto id = static_cast<std::int32_t>(message.LParam);
-      const std::u16string text = TIPCReceiveMessage::ReadText(id);
+  window.onMessage = [&](const WindowMessage& message) {
+    if (message.number == CM_IPC_MESSAGE) {
+      const auto id = static_cast<std::int32_t>(message.lParam);
+      const std::u16string text = IpcMessageReader::ReadText(id);
       std::cout << "text " << id << ' ' << text.size() << ' ' << TextHash(text) << std::endl;
-    } else if (message.Msg == WM_CLOSE) {
+    } else if (message.number == WM_CLOSE) {
       closed = true;
     }
   };
@@ -46,53 +46,54 @@ int Receive(MessageDispatcher& dispatcher) {
   return 0;
 }
 
-int WindowWatch(WindowHandle target, milliseconds cycle, int maxMisses) {
-  TSuicide_ByWindowExists_Thread watch(target, maxMisses, WatchTimings{cycle, cycle});
+// Answers "checks <n>" and "stop" for any watch; other commands go to `command`.
+template <class Watch, class Command>
+int ServeWatch(Watch& watch, Command command) {
   std::cout << "ready" << std::endl;
-  std::string command;
-  while (std::cin >> command) {
-    if (command == "retarget") {
-      WindowHandle next = 0;
-      std::cin >> next;
-      watch.SetWindow(next);
-      std::cout << "ok" << std::endl;
-    } else if (command == "checks") {
+  std::string word;
+  while (std::cin >> word) {
+    if (word == "checks") {
       std::uint64_t count = 0;
       std::cin >> count;
       const std::uint64_t target = watch.ChecksSurvived() + count;
       while (watch.ChecksSurvived() < target) std::this_thread::sleep_for(milliseconds(1));
       std::cout << "alive" << std::endl;
-    } else if (command == "stop") {
+    } else if (word == "stop") {
       watch.TerminateAndWait();
       std::cout << "stopped" << std::endl;
       return kStoppedExit;
+    } else {
+      command(word);
+      std::cout << "ok" << std::endl;
     }
   }
   return kInputEndedExit;
 }
 
-int ProbeWatch(MessageDispatcher& dispatcher, milliseconds cycle, milliseconds timeout,
-               int maxMisses, const std::string& answers) {
-  THandledObject window(dispatcher);
-  std::unique_ptr<TSuicide_ByMsgResponse_Thread> watch;
-  std::size_t probes = 0;
-  bool done = false;
-  window.OnMessage = [&](TMessage& message) {
-    if (message.Msg != CM_ALIVE_PROBE) return;
-    const char letter = probes < answers.size() ? answers[probes] : 'R';
-    ++probes;
-    if (letter == 'B') {
-      for (;;) pause();
+int WindowWatch(WindowHandle target, milliseconds cycle, int maxMisses) {
+  WindowExistsWatch watch(target, maxMisses, cycle);
+  return ServeWatch(watch, [&](const std::string& word) {
+    if (word != "retarget") return;
+    WindowHandle next = 0;
+    std::cin >> next;
+    watch.SetWindow(next);
+  });
+}
+
+std::atomic<std::uint32_t> g_now{0};
+
+int HangWatch(milliseconds cycle, milliseconds hangTime) {
+  Heartbeat heartbeat(hangTime, [] { return g_now.load(); });
+  WatchThread watch(0, cycle, [&] { return !heartbeat.Stalled(); });
+  return ServeWatch(watch, [&](const std::string& word) {
+    if (word == "time") {
+      std::uint32_t now = 0;
+      std::cin >> now;
+      g_now = now;
+    } else if (word == "beat") {
+      heartbeat.Beat();
     }
-    message.Result = letter == 'R' ? CM_ALIVE_PROBE : CM_ALIVE_PROBE + 1;
-    done = probes >= answers.size() + 2;
-  };
-  watch = std::make_unique<TSuicide_ByMsgResponse_Thread>(
-      window.Handle(), CM_ALIVE_PROBE, CM_ALIVE_PROBE, maxMisses, WatchTimings{cycle, timeout});
-  std::cout << "ready" << std::endl;
-  while (!done) dispatcher.ProcessEvents(milliseconds(200));
-  watch->TerminateAndWait();
-  return kStoppedExit;
+  });
 }
 
 }  // namespace
@@ -102,17 +103,16 @@ int main(int argc, char** argv) {
   using namespace lira;
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   const std::string mode = argc > 1 ? argv[1] : "";
-  XConnection connection;
-  if (!connection.Get()) return kUsageExit;
-  MessageDispatcher dispatcher(connection.Get());
-  if (mode == "receive") return Receive(dispatcher);
   if (mode == "window-watch" && argc == 5) {
     return WindowWatch(static_cast<WindowHandle>(std::stoul(argv[2])),
                        std::chrono::milliseconds(std::stoi(argv[3])), std::stoi(argv[4]));
   }
-  if (mode == "probe-watch" && argc == 6) {
-    return ProbeWatch(dispatcher, std::chrono::milliseconds(std::stoi(argv[2])),
-                      std::chrono::milliseconds(std::stoi(argv[3])), std::stoi(argv[4]), argv[5]);
+  if (mode == "hang-watch" && argc == 4) {
+    return HangWatch(std::chrono::milliseconds(std::stoi(argv[2])),
+                     std::chrono::milliseconds(std::stoi(argv[3])));
   }
-  return kUsageExit;
+  XConnection connection;
+  if (mode != "receive" || !connection.Get()) return kUsageExit;
+  MessageDispatcher dispatcher(connection.Get());
+  return Receive(dispatcher);
 }

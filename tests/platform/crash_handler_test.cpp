@@ -40,9 +40,9 @@ TEST(CrashHandler, LogsTheCrashNotifiesTheClientAndDiesOfTheSignal) {
   ASSERT_NE(windows.Get(), nullptr);
   MessageDispatcher dispatcher(windows.Get());
   const Window client = windows.Create();
-  std::vector<TMessage> received;
+  std::vector<WindowMessage> received;
   dispatcher.Register(static_cast<WindowHandle>(client),
-                      [&](TMessage& message) { received.push_back(message); });
+                      [&](const WindowMessage& message) { received.push_back(message); });
   test::TempFolder folder;
   const std::string log = folder.File("crash.log");
 
@@ -68,9 +68,9 @@ TEST(CrashHandler, LogsTheCrashNotifiesTheClientAndDiesOfTheSignal) {
   XSync(windows.Get(), False);
   dispatcher.ProcessEvents(std::chrono::milliseconds(0));
   ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].Msg, CM_CRASH_NOTICE);
-  EXPECT_EQ(received[0].WParam, 1u);
-  EXPECT_EQ(received[0].LParam, 1u);
+  EXPECT_EQ(received[0].number, CM_CRASH_NOTICE);
+  EXPECT_EQ(received[0].wParam, 1u);
+  EXPECT_EQ(received[0].lParam, 1u);
 
   std::ifstream in(log);
   std::stringstream text;

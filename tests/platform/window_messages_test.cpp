@@ -4,12 +4,7 @@
 #include <X11/Xutil.h>
 // clang-format on
 
-#include <atomic>
-#include <thread>
-
-#include "platform/handled_object.h"
-#include "platform/send_message.h"
-#include "platform/tick_clock.h"
+#include "platform/message_window.h"
 #include "platform/window_calls.h"
 #include "support/test_window.h"
 
@@ -25,18 +20,10 @@ class WindowMessages : public ::testing::Test {
   Window NewWindow() const { return windows_.Create(); }
   void Destroy(Window window) const { windows_.Destroy(window); }
 
-  // Runs the receiving loop on its own thread, as the main loop runs beside a watch thread.
-  void ServeInBackground() {
-    loop_ = std::jthread([this](std::stop_token stop) {
-      while (!stop.stop_requested()) dispatcher_.ProcessEvents(milliseconds(20));
-    });
-  }
-
   test::TestWindows windows_;
   Display* display_ = windows_.Get();
   MessageDispatcher dispatcher_{display_};
-  THandledObject hidden_{dispatcher_};
-  std::jthread loop_;  // stops before the window goes
+  MessageWindow hidden_{dispatcher_};
 };
 
 TEST_F(WindowMessages, IsWindowKnowsOnlyLiveWindows) {
@@ -69,14 +56,14 @@ TEST_F(WindowMessages, ClassNameIsReadAfreshFromWmClass) {
 }
 
 TEST_F(WindowMessages, PostedMessageArrivesWithAllThirtyTwoBits) {
-  std::vector<TMessage> received;
-  hidden_.OnMessage = [&](TMessage& message) { received.push_back(message); };
+  std::vector<WindowMessage> received;
+  hidden_.onMessage = [&](const WindowMessage& message) { received.push_back(message); };
   ASSERT_TRUE(PostMessage(hidden_.Handle(), 0x9D98, 0xFFFFFFFF, 0x80000000));
   for (int i = 0; i < 100 && received.empty(); ++i) dispatcher_.ProcessEvents(milliseconds(100));
   ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].Msg, 0x9D98u);
-  EXPECT_EQ(received[0].WParam, 0xFFFFFFFFu);
-  EXPECT_EQ(received[0].LParam, 0x80000000u);
+  EXPECT_EQ(received[0].number, 0x9D98u);
+  EXPECT_EQ(received[0].wParam, 0xFFFFFFFFu);
+  EXPECT_EQ(received[0].lParam, 0x80000000u);
 }
 
 TEST_F(WindowMessages, PostingToAVanishedWindowFailsQuietly) {
@@ -84,43 +71,6 @@ TEST_F(WindowMessages, PostingToAVanishedWindowFailsQuietly) {
   Destroy(window);
   EXPECT_FALSE(PostMessage(static_cast<WindowHandle>(window), 1, 2, 3));
   EXPECT_FALSE(PostMessage(0, 1, 2, 3));
-}
-
-TEST_F(WindowMessages, SentMessageReturnsTheHandlersResult) {
-  hidden_.OnMessage = [](TMessage& message) { message.Result = message.WParam + 1; };
-  ServeInBackground();
-  EXPECT_EQ(SendMessageTimeout(hidden_.Handle(), 0x8221, 41, 0, std::chrono::seconds(20)), 42u);
-}
-
-TEST_F(WindowMessages, SendingToAVanishedWindowFails) {
-  const Window window = NewWindow();
-  Destroy(window);
-  EXPECT_FALSE(SendMessageTimeout(static_cast<WindowHandle>(window), 1, 0, 0, milliseconds(20)));
-}
-
-std::atomic<std::uint32_t> g_now{5000};
-
-TEST_F(WindowMessages, LoopThatLeftASendWaitingFiveSecondsCountsAsHung) {
-  std::atomic<int> handled{0};
-  hidden_.OnMessage = [&](TMessage& message) {
-    ++handled;
-    message.Result = 7;
-  };
-  SetTickSource([] { return g_now.load(); });
-  // Nobody serves the loop: the first send times out and stays waiting in the queue.
-  EXPECT_FALSE(SendMessageTimeout(hidden_.Handle(), 1, 0, 0, milliseconds(20)));
-  g_now += kHungAfterMs;
-  // Now the loop counts as hung: this send fails without being delivered.
-  EXPECT_FALSE(SendMessageTimeout(hidden_.Handle(), 1, 0, 0, std::chrono::seconds(20)));
-  ServeInBackground();
-  // The loop runs again and takes the old send; after that new sends are answered.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (handled == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(milliseconds(10));
-  }
-  EXPECT_EQ(SendMessageTimeout(hidden_.Handle(), 1, 0, 0, std::chrono::seconds(20)), 7u);
-  EXPECT_EQ(handled.load(), 2);
-  SetTickSource(nullptr);
 }
 
 }  // namespace

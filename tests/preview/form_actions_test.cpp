@@ -3,25 +3,24 @@
 
 #include "form_fixture.h"
 #include "parentlink/ipc_message.h"
-#include "parentlink/suicide_thread.h"
 
 namespace lira {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using enum TWebMailBrowserAction;
+using enum BrowserAction;
 
 struct ActionCase {
-  TWebMailBrowserAction code;
+  BrowserAction code;
   std::vector<std::string> calls;  // what the browser is asked within a second
 };
 
 // Every received action, with a browser that can go both ways and an address shown.
 class ReceivedActionTest : public FormTest, public ::testing::WithParamInterface<ActionCase> {
  protected:
-  static TWebMailFormAction Action(TWebMailBrowserAction code) {
-    TWebMailFormAction action = ActionOf(code);
+  static ActionRecord Action(BrowserAction code) {
+    ActionRecord action = ActionOf(code);
     action.Url = u"https://example.org/next";
     action.ZoomPercent = 150;
     action.HighlightText = u"invoice";
@@ -90,7 +89,7 @@ TEST_F(FormTest, ActionsBeforeTheBrowserExistsOnlyUpdateRecords) {
   StartAttached();
   TakeReports();
   for (int code = 0; code <= static_cast<int>(baCallback); ++code) {
-    TWebMailFormAction action = ActionOf(static_cast<TWebMailBrowserAction>(code));
+    ActionRecord action = ActionOf(static_cast<BrowserAction>(code));
     action.Url = u"https://example.org/" + std::u16string(1, static_cast<char16_t>(u'a' + code));
     action.DirectHTML = u"<p>mail</p>";
     Receive(action);
@@ -103,11 +102,11 @@ TEST_F(FormTest, ActionsBeforeTheBrowserExistsOnlyUpdateRecords) {
 
 TEST_F(FormTest, ActionsAfterCloseDoNothingInTheBrowser) {
   StartAttached();
-  TMessage close{WM_CLOSE};
+  WindowMessage close{WM_CLOSE};
   form->FormMessage(close);
   EXPECT_TRUE(windows.quit);
   for (int code = 0; code <= static_cast<int>(baCallback); ++code) {
-    Receive(ActionOf(static_cast<TWebMailBrowserAction>(code)));
+    Receive(ActionOf(static_cast<BrowserAction>(code)));
   }
   timers.Advance(1000);
   EXPECT_THAT(browsers.calls, IsEmpty());
@@ -115,7 +114,7 @@ TEST_F(FormTest, ActionsAfterCloseDoNothingInTheBrowser) {
 
 TEST_F(FormTest, NavigateWithoutUrlReusesThePreviousOne) {
   StartAttached();
-  TWebMailFormAction first = ActionOf(baNavigate);
+  ActionRecord first = ActionOf(baNavigate);
   first.Url = u"https://example.org/a";
   Receive(first);
   timers.RunIdle();
@@ -126,7 +125,7 @@ TEST_F(FormTest, NavigateWithoutUrlReusesThePreviousOne) {
 }
 
 TEST_F(FormTest, ConfigItemIsReadAlsoWithoutAnAction) {
-  TWebMailConfigItem config;
+  ConfigRecord config;
   config.LoginURL = u"https://mail.example/";
   Receive(ActionOf(baNone), &config);
   EXPECT_EQ(form->Config().LoginURL, u"https://mail.example/");
@@ -145,7 +144,7 @@ TEST_F(FormTest, MalformedMessageChangesNothing) {
 TEST_F(FormTest, ZoomOf100OrOutsideTheTableIsLevel0) {
   StartAttached();
   for (int percent : {100, 111}) {
-    TWebMailFormAction action = ActionOf(baSetZoom);
+    ActionRecord action = ActionOf(baSetZoom);
     action.ZoomPercent = percent;
     Receive(action);
     timers.Advance(300);
@@ -155,7 +154,7 @@ TEST_F(FormTest, ZoomOf100OrOutsideTheTableIsLevel0) {
 
 TEST_F(FormTest, EachZoomAppliesAtOnce) {
   StartAttached();
-  TWebMailFormAction action = ActionOf(baSetZoom);
+  ActionRecord action = ActionOf(baSetZoom);
   action.ZoomPercent = 50;
   Receive(action);
   action.ZoomPercent = 110;
@@ -166,7 +165,7 @@ TEST_F(FormTest, EachZoomAppliesAtOnce) {
 TEST_F(FormTest, ZoomBeforeTheBrowserExistsWaitsForIt) {
   browsers.failCreation = true;
   StartAttached();
-  TWebMailFormAction action = ActionOf(baSetZoom);
+  ActionRecord action = ActionOf(baSetZoom);
   action.ZoomPercent = 200;
   Receive(action);
   timers.Advance(1000);
@@ -183,7 +182,7 @@ TEST_F(FormTest, ZoomDuringALoadIsNotRepeatedAtItsEnd) {
   StartAttached();
   form->NavigateTo(u"https://example.org/");
   timers.Advance(0);
-  TWebMailFormAction action = ActionOf(baSetZoom);
+  ActionRecord action = ActionOf(baSetZoom);
   action.ZoomPercent = 25;
   Receive(action);
   browsers.browser->CompleteLoad(u"https://example.org/");
@@ -199,7 +198,7 @@ TEST_F(FormTest, ResetHandleMovesToNewWindows) {
   constexpr WindowHandle kNewReports = 0x00B00002;
   windows.AddWindow(kNewParent, u"Panel");
   windows.AddWindow(kNewReports);
-  TWebMailFormAction action = ActionOf(baResetHandle);
+  ActionRecord action = ActionOf(baResetHandle);
   action.ParentHandle = kNewParent;
   action.IPCHandle = kNewReports;
   Receive(action);
@@ -214,7 +213,7 @@ TEST_F(FormTest, ResetHandleWithStaleParentChangesOnlyTheReportWindow) {
   StartAttached();
   constexpr WindowHandle kNewReports = 0x00B00002;
   windows.AddWindow(kNewReports);
-  TWebMailFormAction action = ActionOf(baResetHandle);
+  ActionRecord action = ActionOf(baResetHandle);
   action.ParentHandle = 0x00B0DEAD;
   action.IPCHandle = kNewReports;
   Receive(action);
@@ -226,7 +225,7 @@ TEST_F(FormTest, ResetHandleWithStaleParentChangesOnlyTheReportWindow) {
 
 TEST_F(FormTest, ResetHandleToTheSameParentDoesNotReparent) {
   StartAttached();
-  TWebMailFormAction action = ActionOf(baResetHandle);
+  ActionRecord action = ActionOf(baResetHandle);
   action.ParentHandle = kParent;
   action.IPCHandle = 0x00B0DEAD;
   Receive(action);
@@ -242,18 +241,18 @@ class IpcMessageTest : public FormTest {
     for (std::int32_t id : sent_) {
       std::uint32_t handle = 0;
       {
-        TIPCReceiveMessage block(id);
-        handle = block.MappingHandle;
+        IpcMessageReader block(id);
+        handle = block.mappingHandle;
       }
-      TIPCSendMessage::ReleaseMapping(handle);
+      IpcMessageSender::ReleaseMapping(handle);
     }
   }
 
   // A block as the client would send it, announcing a navigation.
   std::int32_t SendNavigation() {
-    TWebMailFormAction action = ActionOf(baNavigate);
+    ActionRecord action = ActionOf(baNavigate);
     action.Url = u"https://example.org/sent";
-    sent_.push_back(TIPCSendMessage::SendText(0, Document(action)));
+    sent_.push_back(IpcMessageSender::SendText(0, Document(action)));
     return sent_.back();
   }
 
@@ -266,7 +265,7 @@ TEST_F(IpcMessageTest, FormAndHiddenWindowReadTheAnnouncedBlock) {
   for (const bool hidden : {false, true}) {
     const std::int32_t id = SendNavigation();
     ASSERT_NE(id, 0);
-    TMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION, static_cast<std::uint32_t>(id)};
+    WindowMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION, static_cast<std::uint32_t>(id)};
     hidden ? form->Channel().ServeMessageWindow(message) : form->FormMessage(message);
     timers.RunIdle();
   }
@@ -277,19 +276,10 @@ TEST_F(IpcMessageTest, FormAndHiddenWindowReadTheAnnouncedBlock) {
 TEST_F(IpcMessageTest, OtherTagIsIgnored) {
   StartAttached();
   const std::int32_t id = SendNavigation();
-  TMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION + 1, static_cast<std::uint32_t>(id)};
+  WindowMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION + 1, static_cast<std::uint32_t>(id)};
   form->FormMessage(message);
   form->Channel().ServeMessageWindow(message);
   EXPECT_THAT(browsers.calls, IsEmpty());
-}
-
-TEST_F(FormTest, AliveProbeIsAnsweredOnlyByTheFormWindow) {
-  TMessage toForm{CM_ALIVE_PROBE, 1, 2, 0};
-  form->FormMessage(toForm);
-  EXPECT_EQ(toForm.Result, 0x8221u);
-  TMessage toHidden{CM_ALIVE_PROBE, 1, 2, 0x8221};
-  form->Channel().ServeMessageWindow(toHidden);
-  EXPECT_EQ(toHidden.Result, 0u);
 }
 
 // A close to the form window, or to the hidden window (param true).
@@ -297,7 +287,7 @@ class FormCloseTest : public FormTest, public ::testing::WithParamInterface<bool
 
 TEST_P(FormCloseTest, DetachesAndEndsTheLoop) {
   StartAttached();
-  TMessage close{WM_CLOSE, 0, 0, 7};
+  WindowMessage close{WM_CLOSE};
   GetParam() ? form->Channel().ServeMessageWindow(close) : form->FormMessage(close);
   EXPECT_THAT(windows.parents, ElementsAre(kParent, 0u));
   EXPECT_THAT(watches.parents, ElementsAre(kParent, 0u));

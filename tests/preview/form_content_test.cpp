@@ -16,14 +16,14 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using enum TWebMailBrowserAction;
+using enum BrowserAction;
 
 // --- First load --------------------------------------------------------------------------------
 
 struct StartCase {
   const char* name;
   std::u16string loginUrl;
-  TWebMailBrowserAction startAction;  // baNone: no start message
+  BrowserAction startAction;  // baNone: no start message
   std::vector<std::string> calls;
 };
 
@@ -33,10 +33,10 @@ TEST_P(StartContentTest, LoadsOnceTheBrowserIsInitialised) {
   const StartCase& c = GetParam();
   std::u16string startXml;
   if (c.startAction != baNone) {
-    TWebMailFormAction action = ActionOf(c.startAction);
+    ActionRecord action = ActionOf(c.startAction);
     action.Url = u"https://example.org/start";
     action.DirectHTML = u"<p>start</p>";
-    TWebMailConfigItem config;
+    ConfigRecord config;
     config.LoginURL = c.loginUrl;
     config.Email = u"user@mail.example";
     startXml = Document(action, &config);
@@ -74,14 +74,14 @@ INSTANTIATE_TEST_SUITE_P(Starts, StartContentTest, ::testing::ValuesIn(kStarts),
 class ClientAfterStartTest : public FormTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ClientAfterStartTest, LaterContentWinsOverTheStartMessage) {
-  TWebMailFormAction start = ActionOf(baDisplayHTML);
+  ActionRecord start = ActionOf(baDisplayHTML);
   start.DirectHTML = u"<p>start</p>";
   const std::u16string startXml = Document(start);
   form->Channel().Receive(startXml, true, false);
   browsers.failCreation = !GetParam();
   StartAttached();
   form->StartContent(startXml);
-  TWebMailFormAction mail = ActionOf(baDisplayHTML);
+  ActionRecord mail = ActionOf(baDisplayHTML);
   mail.DirectHTML = u"<p>client</p>";
   Receive(mail);
   browsers.failCreation = false;
@@ -211,7 +211,7 @@ TEST_F(ContentTest, RefreshOfHtmlWithoutTempFolderLoadsEmptyAddress) {
 // --- Highlight ---------------------------------------------------------------------------------
 
 TEST_F(ContentTest, HighlightFollowsEachLoadOfOursUntilChanged) {
-  TWebMailFormAction search = ActionOf(baSearchAndHighlight);
+  ActionRecord search = ActionOf(baSearchAndHighlight);
   search.HighlightText = u"Invoice";
   Receive(search);
   timers.Advance(1000);
@@ -236,7 +236,7 @@ TEST_F(ContentTest, HighlightFollowsEachLoadOfOursUntilChanged) {
 }
 
 TEST_F(ContentTest, HighlightOfAMailLeftBeforeItLoadedIsNotApplied) {
-  TWebMailFormAction search = ActionOf(baSearchAndHighlight);
+  ActionRecord search = ActionOf(baSearchAndHighlight);
   search.HighlightText = u"Invoice";
   Receive(search);
   form->DisplayHtml(u"<p>first</p>");

@@ -129,7 +129,7 @@ class FakeTimerFactory : public FormTimerFactory {
 };
 
 struct WatchLog {
-  std::vector<WindowHandle> forms;
+  int mainLoopWatches = 0;
   std::vector<WindowHandle> parents;
   bool stopped = false;
 };
@@ -137,7 +137,7 @@ struct WatchLog {
 class FakeWatchdogs : public IWatchdogs {
  public:
   explicit FakeWatchdogs(WatchLog& log) : log_(log) {}
-  void WatchForm(WindowHandle form) override { log_.forms.push_back(form); }
+  void WatchMainLoop() override { ++log_.mainLoopWatches; }
   void WatchParent(WindowHandle parent) override { log_.parents.push_back(parent); }
   void Stop() override { log_.stopped = true; }
 

@@ -30,24 +30,23 @@ void FormTest::StartAttached() {
   windows.AddWindow(kReportWindow);
   form->Config().ParentWindow = kParent;
   form->Config().IPCHandle = kReportWindow;
-  form->FormHandleCreated();
+  form->StartHangWatch();
   form->AttachToParent();
   form->FormShow();
 }
 
-std::u16string FormTest::Document(const TWebMailFormAction& action,
-                                  const TWebMailConfigItem* config) {
+std::u16string FormTest::Document(const ActionRecord& action, const ConfigRecord* config) {
   const auto text = WriteMessageDocument(action, config);
   EXPECT_TRUE(text.has_value());
   return text.value_or(u"");
 }
 
-void FormTest::Receive(const TWebMailFormAction& action, const TWebMailConfigItem* config) {
+void FormTest::Receive(const ActionRecord& action, const ConfigRecord* config) {
   form->Channel().Receive(Document(action, config), true, true);
 }
 
-std::vector<TWebMailFormAction> FormTest::TakeReports() {
-  std::vector<TWebMailFormAction> reports;
+std::vector<ActionRecord> FormTest::TakeReports() {
+  std::vector<ActionRecord> reports;
   const std::vector<PostedMessage> posted = windows.PostedTo(kReportWindow);
   for (; reportsRead_ < posted.size(); ++reportsRead_) {
     const PostedMessage& message = posted[reportsRead_];
@@ -55,26 +54,26 @@ std::vector<TWebMailFormAction> FormTest::TakeReports() {
     std::uint32_t mappingHandle = 0;
     std::u16string text;
     {
-      TIPCReceiveMessage block(static_cast<std::int32_t>(message.lParam));
-      text = block.Text;
-      mappingHandle = block.MappingHandle;
+      IpcMessageReader block(static_cast<std::int32_t>(message.lParam));
+      text = block.text;
+      mappingHandle = block.mappingHandle;
     }
     // Our fake form window gets no release notice: hand it over ourselves.
-    TIPCSendMessage::ReleaseMapping(mappingHandle);
-    TWebMailFormAction report;
+    IpcMessageSender::ReleaseMapping(mappingHandle);
+    ActionRecord report;
     EXPECT_TRUE(LoadMessageDocument(text, report, nullptr).ok) << "unreadable report";
     reports.push_back(report);
   }
   return reports;
 }
 
-TWebMailFormAction ActionOf(TWebMailBrowserAction code) {
-  TWebMailFormAction action;
+ActionRecord ActionOf(BrowserAction code) {
+  ActionRecord action;
   action.DoAction = code;
   return action;
 }
 
-std::string NameOf(TWebMailBrowserAction code) {
+std::string NameOf(BrowserAction code) {
   return ToUtf8(std::u16string(EnumNames(code)[static_cast<std::size_t>(code)]));
 }
 

@@ -24,12 +24,11 @@ class FormTest : public ::testing::Test {
   // The entry's way: configuration with both client windows, attached, shown (browser created).
   void StartAttached();
   // The client's message document for `action` (with `config` as its ConfigItem).
-  static std::u16string Document(const TWebMailFormAction& action,
-                                 const TWebMailConfigItem* config = nullptr);
+  static std::u16string Document(const ActionRecord& action, const ConfigRecord* config = nullptr);
   // A message from the client, handled as CM_IPC_MESSAGE does after reading its block.
-  void Receive(const TWebMailFormAction& action, const TWebMailConfigItem* config = nullptr);
+  void Receive(const ActionRecord& action, const ConfigRecord* config = nullptr);
   // The reports posted to the report window since the last call, read back from their blocks.
-  std::vector<TWebMailFormAction> TakeReports();
+  std::vector<ActionRecord> TakeReports();
 
   FakeWindowSystem windows;
   FakeBrowserFactory browsers;
@@ -43,7 +42,7 @@ class FormTest : public ::testing::Test {
   std::size_t reportsRead_ = 0;
 };
 
-TWebMailFormAction ActionOf(TWebMailBrowserAction code);
-std::string NameOf(TWebMailBrowserAction code);
+ActionRecord ActionOf(BrowserAction code);
+std::string NameOf(BrowserAction code);
 
 }  // namespace lira

@@ -12,13 +12,13 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using enum TWebMailBrowserAction;
+using enum BrowserAction;
 
 TEST_F(FormTest, AttachPlacesTheFormAndAnnouncesTheHiddenWindow) {
   StartAttached();
   EXPECT_THAT(windows.parents, ElementsAre(kParent));
   EXPECT_THAT(watches.parents, ElementsAre(kParent));
-  EXPECT_THAT(watches.forms, ElementsAre(windows.form));
+  EXPECT_EQ(watches.mainLoopWatches, 1);
   EXPECT_EQ(form->Channel().ReportWindow(), kReportWindow);
   const auto reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
@@ -41,7 +41,7 @@ TEST_F(FormTest, AttachToStaleOrNoParentDoesNothing) {
 }
 
 TEST_F(FormTest, BrowserCreationIsRetriedUntilItStarts) {
-  form->Config().ViewMode = TWebMailViewMode::vmPreview;
+  form->Config().ViewMode = PreviewMode::vmPreview;
   browsers.failCreation = true;
   form->FormShow();
   EXPECT_TRUE(windows.shown);
@@ -56,7 +56,7 @@ TEST_F(FormTest, BrowserCreationIsRetriedUntilItStarts) {
 }
 
 TEST_F(FormTest, PageScriptsOutsidePreviewMode) {
-  form->Config().ViewMode = TWebMailViewMode::vmWebMail;
+  form->Config().ViewMode = PreviewMode::vmWebMail;
   form->FormShow();
   EXPECT_TRUE(browsers.pageScriptsAsked);
 }

@@ -32,20 +32,20 @@ constexpr std::size_t kProgressEvery = 500;
 
 std::u16string U16(const std::string& text) { return FromUtf8(text); }
 
-TWebMailFormAction Action(TWebMailBrowserAction code) {
-  TWebMailFormAction action;
+ActionRecord Action(BrowserAction code) {
+  ActionRecord action;
   action.DoAction = code;
   return action;
 }
 
-TWebMailFormAction ShowPage(std::u16string html) {
-  TWebMailFormAction action = Action(TWebMailBrowserAction::baDisplayHTML);
+ActionRecord ShowPage(std::u16string html) {
+  ActionRecord action = Action(BrowserAction::baDisplayHTML);
   action.DirectHTML = std::move(html);
   return action;
 }
 
-TWebMailFormAction Navigate(std::u16string url) {
-  TWebMailFormAction action = Action(TWebMailBrowserAction::baNavigate);
+ActionRecord Navigate(std::u16string url) {
+  ActionRecord action = Action(BrowserAction::baNavigate);
   action.Url = std::move(url);
   return action;
 }
@@ -76,12 +76,12 @@ PreviewSoak::PreviewSoak(SoakOptions options)
       client_(dispatcher_),
       raw_(client_.ReportWindow()),
       tempDir_(MakeTempDir()) {
-  client_.OnReport = [this](const TWebMailFormAction& report) {
+  client_.onReport = [this](const ActionRecord& report) {
     ++reports_;
-    if (report.DoAction == TWebMailBrowserAction::baGetSelectedHtml) ++selectionsAnswered_;
+    if (report.DoAction == BrowserAction::baGetSelectedHtml) ++selectionsAnswered_;
   };
-  client_.OnRelease = [this](std::uint32_t handle, bool wasOpen) { OnRelease(handle, wasOpen); };
-  client_.OnCrashNotice = [this] { Fail("the preview sent a crash notice"); };
+  client_.onRelease = [this](std::uint32_t handle, bool wasOpen) { onRelease(handle, wasOpen); };
+  client_.onCrashNotice = [this] { Fail("the preview sent a crash notice"); };
   for (const std::string& name : BlockNames()) blocksBefore_.insert(name);
 }
 
@@ -95,7 +95,7 @@ PreviewSoak::~PreviewSoak() {
 
 void PreviewSoak::Fail(std::string what) { failures_.push_back(std::move(what)); }
 
-void PreviewSoak::OnRelease(std::uint32_t handle, bool wasOpen) {
+void PreviewSoak::onRelease(std::uint32_t handle, bool wasOpen) {
   if (wasOpen) {
     ++blocksReleased_;
   } else if (rawAwaited_.erase(handle) != 0) {
@@ -124,8 +124,8 @@ bool PreviewSoak::StartPreview() {
     localPages_.push_back(path);
   }
   parent_ = NewParentWindow(display_, 800, 600);
-  TWebMailConfigItem config;
-  config.ViewMode = TWebMailViewMode::vmPreview;
+  ConfigRecord config;
+  config.ViewMode = PreviewMode::vmPreview;
   config.ParentWindow = static_cast<std::uint32_t>(parent_);
   config.RetrDumpMsgWinHandle = client_.ReportWindow();
   config.TempDirectory = U16(tempDir_);
@@ -142,7 +142,7 @@ bool PreviewSoak::StartPreview() {
   return WaitForReleases();
 }
 
-bool PreviewSoak::SendAction(const TWebMailFormAction& action) {
+bool PreviewSoak::SendAction(const ActionRecord& action) {
   if (!client_.Send(action)) {
     Fail("the client could not send a block");
     return false;
@@ -203,12 +203,12 @@ bool PreviewSoak::SendStep(SoakStep step, std::size_t index) {
     case SoakStep::NavigateBlank:
       return SendAction(Navigate(u"about:blank"));
     case SoakStep::Zoom: {
-      TWebMailFormAction zoom = Action(TWebMailBrowserAction::baSetZoom);
+      ActionRecord zoom = Action(BrowserAction::baSetZoom);
       zoom.ZoomPercent = mix_.ZoomPercent();
       return SendAction(zoom);
     }
     case SoakStep::Highlight: {
-      TWebMailFormAction highlight = Action(TWebMailBrowserAction::baSearchAndHighlight);
+      ActionRecord highlight = Action(BrowserAction::baSearchAndHighlight);
       highlight.HighlightText = kPageWords[mix_.Pick(std::size(kPageWords))];
       return SendAction(highlight);
     }
@@ -224,7 +224,7 @@ bool PreviewSoak::SendStep(SoakStep step, std::size_t index) {
 
 bool PreviewSoak::RequestSelection() {
   ++selectionsAsked_;
-  return SendAction(Action(TWebMailBrowserAction::baGetSelectedHtml));
+  return SendAction(Action(BrowserAction::baGetSelectedHtml));
 }
 
 // Every block sent so far was read, and every request for the selection answered. A request
@@ -343,8 +343,8 @@ bool PreviewSoak::SendAll(std::chrono::steady_clock::time_point started) {
 void PreviewSoak::CheckWhileRunning() {
   NoteWindows();
   CheckNoBlockLeft("while the preview runs");
-  if (TIPCSendMessage::OpenBlocks() != 0) {
-    Fail(std::to_string(TIPCSendMessage::OpenBlocks()) + " sent block(s) still registered");
+  if (IpcMessageSender::OpenBlocks() != 0) {
+    Fail(std::to_string(IpcMessageSender::OpenBlocks()) + " sent block(s) still registered");
   }
   if (baseline_ && final_) {
     const double growth = GrowthPercent(baseline_->previewKiB, final_->previewKiB);
@@ -368,7 +368,7 @@ void PreviewSoak::PrintFigures(std::ostream& out) const {
   }
   out << "HTML sent:       " << double(bytesSent_) / (1024.0 * 1024.0) << " MiB in blocks\n";
   out << "blocks:          " << blocksSent_ << " sent, " << blocksReleased_ << " released, "
-      << TIPCSendMessage::OpenBlocks() << " still registered\n";
+      << IpcMessageSender::OpenBlocks() << " still registered\n";
   out << "bad blocks:      " << rawSent_ << " sent, " << rawReleased_ << " read and released, "
       << rawUnread_ << " rightly left unread\n";
   out << "stray notices:   " << strayReleases_ << "\n";

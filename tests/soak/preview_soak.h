@@ -53,7 +53,7 @@ class PreviewSoak {
   bool SendAll(std::chrono::steady_clock::time_point started);
   void CheckWhileRunning();
   bool SendStep(SoakStep step, std::size_t index);
-  bool SendAction(const TWebMailFormAction& action);
+  bool SendAction(const ActionRecord& action);
   void SendRaw(SoakStep step);
   bool WaitForReleases();
   bool RoundTrip();
@@ -64,7 +64,7 @@ class PreviewSoak {
   void NoteWindows();
   std::optional<MemorySample> Sample();
   void PrintProgress(std::size_t messages, std::chrono::steady_clock::time_point started);
-  void OnRelease(std::uint32_t handle, bool wasOpen);
+  void onRelease(std::uint32_t handle, bool wasOpen);
   void Fail(std::string what);
 
   SoakOptions options_;
@@ -72,7 +72,7 @@ class PreviewSoak {
   XConnection connection_;
   Display* display_;
   MessageDispatcher dispatcher_;
-  TPreviewClient client_;
+  PreviewClient client_;
   RawBlocks raw_;
   std::string tempDir_;
   std::vector<std::string> localPages_;

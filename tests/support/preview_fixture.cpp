@@ -18,14 +18,14 @@ std::vector<std::string> LeftOverBlocks() {
   return names;
 }
 
-TWebMailFormAction ShowHtml(std::u16string html) {
-  TWebMailFormAction action = Action(TWebMailBrowserAction::baDisplayHTML);
+ActionRecord ShowHtml(std::u16string html) {
+  ActionRecord action = Action(BrowserAction::baDisplayHTML);
   action.DirectHTML = std::move(html);
   return action;
 }
 
-TWebMailFormAction Action(TWebMailBrowserAction code) {
-  TWebMailFormAction action;
+ActionRecord Action(BrowserAction code) {
+  ActionRecord action;
   action.DoAction = code;
   return action;
 }
@@ -33,7 +33,7 @@ TWebMailFormAction Action(TWebMailBrowserAction code) {
 void PreviewFixture::SetUp() {
   ASSERT_NE(display_, nullptr) << "needs $DISPLAY";
   parent_ = NewParent(600, 400);
-  client_.OnReport = [this](const TWebMailFormAction& report) { reports_.push_back(report); };
+  client_.onReport = [this](const ActionRecord& report) { reports_.push_back(report); };
 }
 
 void PreviewFixture::TearDown() { client_.Process().Kill(); }
@@ -61,14 +61,14 @@ std::optional<int> PreviewFixture::ExitCode(Clock::duration timeout) {
   return code;
 }
 
-const TWebMailFormAction* PreviewFixture::FirstReport(TWebMailBrowserAction code) const {
+const ActionRecord* PreviewFixture::FirstReport(BrowserAction code) const {
   for (const auto& report : reports_) {
     if (report.DoAction == code) return &report;
   }
   return nullptr;
 }
 
-const TWebMailFormAction* PreviewFixture::LastReport(TWebMailBrowserAction code) const {
+const ActionRecord* PreviewFixture::LastReport(BrowserAction code) const {
   for (auto report = reports_.rbegin(); report != reports_.rend(); ++report) {
     if (report->DoAction == code) return &*report;
   }
@@ -76,8 +76,7 @@ const TWebMailFormAction* PreviewFixture::LastReport(TWebMailBrowserAction code)
 }
 
 bool PreviewFixture::WaitForHandleReport() {
-  return WaitFor([this] { return FirstReport(TWebMailBrowserAction::baResetHandle); },
-                 kStartTimeout);
+  return WaitFor([this] { return FirstReport(BrowserAction::baResetHandle); }, kStartTimeout);
 }
 
 std::vector<Window> PreviewFixture::Children(Window window) {
@@ -127,24 +126,22 @@ void PreviewFixture::Resize(Window window, unsigned width, unsigned height) {
   XSync(display_, False);
 }
 
-TWebMailConfigItem PreviewFixture::PreviewConfig() const {
-  TWebMailConfigItem config;
-  config.ViewMode = TWebMailViewMode::vmPreview;
+ConfigRecord PreviewFixture::PreviewConfig() const {
+  ConfigRecord config;
+  config.ViewMode = PreviewMode::vmPreview;
   config.ParentWindow = static_cast<std::uint32_t>(parent_);
   return config;
 }
 
-bool PreviewFixture::StartWithMessage(const TWebMailFormAction& action) {
+bool PreviewFixture::StartWithMessage(const ActionRecord& action) {
   return StartWithMessage(PreviewConfig(), action);
 }
 
-bool PreviewFixture::StartWithMessage(const TWebMailConfigItem& config,
-                                      const TWebMailFormAction& action) {
+bool PreviewFixture::StartWithMessage(const ConfigRecord& config, const ActionRecord& action) {
   return client_.Start(kLirabox, config, action);
 }
 
-Window PreviewFixture::StartShown(const TWebMailConfigItem& config,
-                                  const TWebMailFormAction& action) {
+Window PreviewFixture::StartShown(const ConfigRecord& config, const ActionRecord& action) {
   if (!StartWithMessage(config, action) || !WaitForHandleReport()) return 0;
   XWindowAttributes attributes{};
   XGetWindowAttributes(display_, parent_, &attributes);

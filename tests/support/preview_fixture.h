@@ -38,8 +38,8 @@ struct Geometry {
 // The names of the shared-memory blocks that exist now.
 std::vector<std::string> LeftOverBlocks();
 
-TWebMailFormAction ShowHtml(std::u16string html);
-TWebMailFormAction Action(TWebMailBrowserAction code);
+ActionRecord ShowHtml(std::u16string html);
+ActionRecord Action(BrowserAction code);
 
 class PreviewFixture : public ::testing::Test {
  protected:
@@ -51,8 +51,8 @@ class PreviewFixture : public ::testing::Test {
   bool WaitFor(const std::function<bool()>& done, Clock::duration timeout);
   std::optional<int> ExitCode(Clock::duration timeout);
 
-  const TWebMailFormAction* FirstReport(TWebMailBrowserAction code) const;
-  const TWebMailFormAction* LastReport(TWebMailBrowserAction code) const;
+  const ActionRecord* FirstReport(BrowserAction code) const;
+  const ActionRecord* LastReport(BrowserAction code) const;
   bool WaitForHandleReport();
 
   std::vector<Window> Children(Window window);
@@ -64,20 +64,20 @@ class PreviewFixture : public ::testing::Test {
   void Resize(Window window, unsigned width, unsigned height);
 
   // A preview configuration placed into parent_.
-  TWebMailConfigItem PreviewConfig() const;
-  bool StartWithMessage(const TWebMailFormAction& action);
-  bool StartWithMessage(const TWebMailConfigItem& config, const TWebMailFormAction& action);
+  ConfigRecord PreviewConfig() const;
+  bool StartWithMessage(const ActionRecord& action);
+  bool StartWithMessage(const ConfigRecord& config, const ActionRecord& action);
   // Starts with `action`, waits for the first report and for the preview to fill parent_.
-  Window StartShown(const TWebMailConfigItem& config, const TWebMailFormAction& action);
+  Window StartShown(const ConfigRecord& config, const ActionRecord& action);
   // Closes the preview and expects it to end with exit code 0.
   void CloseAndExpectExit();
 
   XConnection connection_;
   Display* display_ = connection_.Get();
   MessageDispatcher dispatcher_{display_};
-  TPreviewClient client_{dispatcher_};
+  PreviewClient client_{dispatcher_};
   Window parent_ = 0;
-  std::vector<TWebMailFormAction> reports_;
+  std::vector<ActionRecord> reports_;
 };
 
 }  // namespace lira::test

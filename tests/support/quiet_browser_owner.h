@@ -13,7 +13,7 @@ class QuietBrowserOwner : public INavigationGuard,
                           public IBrowserEvents {
  public:
   NavigationContext NavigationState() const override {
-    return {.viewMode = TWebMailViewMode::vmWebMail, .lastContentUrl = {}};
+    return {.viewMode = PreviewMode::vmWebMail, .lastContentUrl = {}};
   }
   bool TakeOwnNavigation(NavigationKind, bool, std::u16string_view) override { return true; }
   bool OpenInBrowser(const std::u16string&) override { return false; }

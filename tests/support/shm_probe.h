@@ -23,7 +23,7 @@ std::uint32_t HeaderWord(const std::string& bytes, std::size_t offset);
 std::vector<std::string> BlockNames();
 // The names of the blocks that process `pid` holds open.
 std::vector<std::string> BlocksHeldBy(pid_t pid);
-// The window named in the header of the block `name` (its NotifyWindow), or nothing when the
+// The window named in the header of the block `name` (its notifyWindow), or nothing when the
 // block is gone or too short for a header.
 std::optional<std::uint32_t> NotifyWindowOf(const std::string& name);
 // The blocks of one client session: those process `preview` holds open (0: none is running) and

@@ -42,8 +42,8 @@ int FirstFileWins() {
   std::u16string second = FromUtf8(dir.Write("second.txt", "&a;=second\n&b;=b"));
   int failures = Expect(Convert(u"&a;", first), u"first");
   failures += Expect(Convert(u"&a;&b;", second), u"first?");
-  HTML::LoadCodeTable(second);
-  return failures + (HTML::CodeTable().Size() == 1 ? 0 : 1);
+  LoadCodeTableOnce(second);
+  return failures + (LoadedCodeTable().Size() == 1 ? 0 : 1);
 }
 
 TEST_F(ProcessCodeTable, LoadedOnceFromFirstFile) {

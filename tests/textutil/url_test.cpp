@@ -31,7 +31,7 @@ TEST(URLDecode, RaisesWithTheExactMessages) {
     try {
       URLDecode(in);
       ADD_FAILURE() << "no error for " << in;
-    } catch (const EURLDecodeError& e) {
+    } catch (const UrlDecodeError& e) {
       EXPECT_EQ(std::string_view(e.what()), message);
     }
   }
@@ -51,7 +51,7 @@ TEST(FileUrlToPath, MakesLocalPaths) {
       {u"file:///tmp/\u00E9t\u00E9.html", u"/tmp/\u00E9t\u00E9.html"},
   };
   for (const auto& [url, path] : cases) EXPECT_EQ(FileUrlToPath(url), path);
-  EXPECT_THROW(FileUrlToPath(u"file:///tmp/a%zz"), EURLDecodeError);
+  EXPECT_THROW(FileUrlToPath(u"file:///tmp/a%zz"), UrlDecodeError);
 }
 
 TEST(SameFileUrl, ComparesPathsWithoutRegardToCase) {
@@ -59,7 +59,7 @@ TEST(SameFileUrl, ComparesPathsWithoutRegardToCase) {
   EXPECT_TRUE(SameFileUrl(u"file:///C:/Mail/a%20b.html", u"\\C:\\mail\\A B.html"));
   EXPECT_FALSE(SameFileUrl(u"file:///home/a.html", u"/home/b.html"));
   EXPECT_FALSE(SameFileUrl(u"file:///home/a.html", u"/home/a.html.x"));
-  EXPECT_THROW(SameFileUrl(u"/x", u"/x%4"), EURLDecodeError);
+  EXPECT_THROW(SameFileUrl(u"/x", u"/x%4"), UrlDecodeError);
 }
 
 }  // namespace

@@ -11,14 +11,14 @@ namespace {
 // Time for the engine to lay out and paint the first mail before the picture is taken.
 constexpr guint kScreenshotDelayMs = 4000;
 
-std::string ActionName(TWebMailBrowserAction code) {
+std::string ActionName(BrowserAction code) {
   const auto names = EnumNames(code);
   const auto index = static_cast<std::size_t>(code);
   return index < names.size() ? ToUtf8(names[index]) : "?";
 }
 
-std::string ReportText(const TWebMailFormAction& report) {
-  using enum TWebMailBrowserAction;
+std::string ReportText(const ActionRecord& report) {
+  using enum BrowserAction;
   std::string text = ActionName(report.DoAction);
   switch (report.DoAction) {
     case baResetHandle:
@@ -44,8 +44,8 @@ DemoWindow::DemoWindow(MessageDispatcher& dispatcher, DemoOptions options)
     : options_(std::move(options)),
       mails_(LoadSampleMails(options_.mailFolder)),
       client_(dispatcher) {
-  client_.OnReport = [this](const TWebMailFormAction& report) { OnReport(report); };
-  client_.OnCrashNotice = [this] { Log("The preview crashed."); };
+  client_.onReport = [this](const ActionRecord& report) { onReport(report); };
+  client_.onCrashNotice = [this] { Log("The preview crashed."); };
 }
 
 DemoWindow::~DemoWindow() = default;
@@ -64,23 +64,23 @@ GtkWidget* DemoWindow::BuildToolbar() {
   gtk_box_pack_start(GTK_BOX(bar), mails, FALSE, FALSE, 0);
   AddButton(
       bar, "Back", +[](GtkButton*, gpointer self) {
-        static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baPrior);
+        static_cast<DemoWindow*>(self)->SendSimple(BrowserAction::baPrior);
       });
   AddButton(
       bar, "Forward", +[](GtkButton*, gpointer self) {
-        static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baNext);
+        static_cast<DemoWindow*>(self)->SendSimple(BrowserAction::baNext);
       });
   AddButton(
       bar, "Zoom 100 %", +[](GtkButton*, gpointer self) {
-        static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baSetZoom, 100);
+        static_cast<DemoWindow*>(self)->SendSimple(BrowserAction::baSetZoom, 100);
       });
   AddButton(
       bar, "Zoom 150 %", +[](GtkButton*, gpointer self) {
-        static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baSetZoom, 150);
+        static_cast<DemoWindow*>(self)->SendSimple(BrowserAction::baSetZoom, 150);
       });
   AddButton(
       bar, "Selection", +[](GtkButton*, gpointer self) {
-        static_cast<DemoWindow*>(self)->SendSimple(TWebMailBrowserAction::baGetSelectedHtml);
+        static_cast<DemoWindow*>(self)->SendSimple(BrowserAction::baGetSelectedHtml);
       });
   return bar;
 }
@@ -123,13 +123,13 @@ bool DemoWindow::Run() {
   GdkWindow* area = gtk_widget_get_window(previewArea_);
   gdk_window_ensure_native(area);
 
-  TWebMailConfigItem config;
-  config.ViewMode = TWebMailViewMode::vmPreview;
+  ConfigRecord config;
+  config.ViewMode = PreviewMode::vmPreview;
   config.Email = u"demo@example.org";
   config.ParentWindow = static_cast<std::uint32_t>(GDK_WINDOW_XID(area));
   config.TempDirectory = GetTempDir() + u"/lira-demo";
-  TWebMailFormAction first;
-  first.DoAction = TWebMailBrowserAction::baDisplayHTML;
+  ActionRecord first;
+  first.DoAction = BrowserAction::baDisplayHTML;
   first.DirectHTML = mails_.empty() ? u"<p>No sample mails found.</p>" : mails_.front().html;
   if (!client_.Start(options_.lirabox, config, first)) {
     Log("Could not start " + options_.lirabox);
@@ -142,14 +142,14 @@ bool DemoWindow::Run() {
 
 void DemoWindow::ShowMail(std::size_t index) {
   if (index >= mails_.size()) return;
-  TWebMailFormAction action;
-  action.DoAction = TWebMailBrowserAction::baDisplayHTML;
+  ActionRecord action;
+  action.DoAction = BrowserAction::baDisplayHTML;
   action.DirectHTML = mails_[index].html;
   client_.Send(action);
 }
 
-void DemoWindow::SendSimple(TWebMailBrowserAction code, int zoomPercent) {
-  TWebMailFormAction action;
+void DemoWindow::SendSimple(BrowserAction code, int zoomPercent) {
+  ActionRecord action;
   action.DoAction = code;
   action.ZoomPercent = zoomPercent;
   client_.Send(action);
@@ -161,7 +161,7 @@ void DemoWindow::Log(const std::string& line) {
   gtk_text_buffer_insert(log_, &end, (line + "\n").c_str(), -1);
 }
 
-void DemoWindow::OnReport(const TWebMailFormAction& report) {
+void DemoWindow::onReport(const ActionRecord& report) {
   Log("Report " + ReportText(report));
   if (firstReportSeen_ || options_.screenshotFile.empty()) return;
   firstReportSeen_ = true;

@@ -31,15 +31,15 @@ class DemoWindow {
   GtkWidget* BuildToolbar();
   void AddButton(GtkWidget* box, const char* label, void (*onClick)(GtkButton*, gpointer));
   void ShowMail(std::size_t index);
-  void SendSimple(TWebMailBrowserAction code, int zoomPercent = 0);
+  void SendSimple(BrowserAction code, int zoomPercent = 0);
   void Log(const std::string& line);
-  void OnReport(const TWebMailFormAction& report);
+  void onReport(const ActionRecord& report);
   void SaveScreenshot();
   void Quit();
 
   DemoOptions options_;
   std::vector<SampleMail> mails_;
-  TPreviewClient client_;
+  PreviewClient client_;
   GtkWidget* window_ = nullptr;
   GtkWidget* previewArea_ = nullptr;
   GtkTextBuffer* log_ = nullptr;

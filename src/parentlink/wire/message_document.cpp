@@ -24,9 +24,9 @@ pugi::xml_node DocumentElement(const pugi::xml_document& doc) {
 
 }  // namespace
 
-TMessageLoadResult LoadMessageDocument(std::u16string_view xml, TWebMailFormAction& action,
-                                       TWebMailConfigItem* config) {
-  TMessageLoadResult result;
+MessageLoadResult LoadMessageDocument(std::u16string_view xml, ActionRecord& action,
+                                      ConfigRecord* config) {
+  MessageLoadResult result;
   if (!xml.empty() && xml.front() == u'\uFEFF') xml.remove_prefix(1);
   // Parsed where it lies: a copy of a page of many MiB buys nothing. The buffer outlives `doc`.
   std::string utf8 = ToUtf8(xml);
@@ -51,8 +51,8 @@ TMessageLoadResult LoadMessageDocument(std::u16string_view xml, TWebMailFormActi
   return result;
 }
 
-std::optional<std::u16string> WriteMessageDocument(const TWebMailFormAction& action,
-                                                   const TWebMailConfigItem* config) {
+std::optional<std::u16string> WriteMessageDocument(const ActionRecord& action,
+                                                   const ConfigRecord* config) {
   try {
     pugi::xml_document doc;
     doc.load_string("<root/>");
@@ -66,7 +66,7 @@ std::optional<std::u16string> WriteMessageDocument(const TWebMailFormAction& act
   }
 }
 
-std::optional<std::u16string> WriteReport(const TWebMailFormAction& action) {
+std::optional<std::u16string> WriteReport(const ActionRecord& action) {
   return WriteMessageDocument(action, nullptr);
 }
 

@@ -10,12 +10,12 @@
 namespace lira {
 namespace {
 
-bool IsExcluded(std::u16string_view name, TNameList exclude) {
+bool IsExcluded(std::u16string_view name, NameList exclude) {
   return !exclude.empty() &&
          IndexOfText(name, exclude, static_cast<int>(exclude.size()) - 1, false) >= 0;
 }
 
-void SaveProperty(const TRttiObject& object, const TPropertyInfo& prop, pugi::xml_node node) {
+void SaveProperty(const XmlRecord& object, const PropertyInfo& prop, pugi::xml_node node) {
   const std::u16string text = FormatPropertyValue(prop, prop.get(object));
   if (pugi::xml_node child = ChildElement(node, prop.name)) {
     SetElementValue(child, text);
@@ -25,8 +25,8 @@ void SaveProperty(const TRttiObject& object, const TPropertyInfo& prop, pugi::xm
 }
 
 // A child element beats an attribute. A child without text has no value; an attribute always
-// has one. A child with mixed content throws EXmlContentError.
-void LoadProperty(TRttiObject& object, const TPropertyInfo& prop, pugi::xml_node node) {
+// has one. A child with mixed content throws XmlContentError.
+void LoadProperty(XmlRecord& object, const PropertyInfo& prop, pugi::xml_node node) {
   std::optional<std::u16string> text;
   if (pugi::xml_node child = ChildElement(node, prop.name)) {
     text = ElementValue(child);
@@ -41,14 +41,14 @@ void LoadProperty(TRttiObject& object, const TPropertyInfo& prop, pugi::xml_node
 
 }  // namespace
 
-const TPropertyTable& TRttiObject::Properties() const {
-  static const TPropertyTable none;
+const PropertyTable& XmlRecord::Properties() const {
+  static const PropertyTable none;
   return none;
 }
 
-void TRttiObject::SaveToNode(pugi::xml_node node, TNameList exclude) const {
+void XmlRecord::SaveToNode(pugi::xml_node node, NameList exclude) const {
   if (!node) return;
-  for (const TPropertyInfo& prop : Properties()) {
+  for (const PropertyInfo& prop : Properties()) {
     if (!prop.get || IsExcluded(prop.name, exclude)) continue;
     try {
       SaveProperty(*this, prop, node);
@@ -58,9 +58,9 @@ void TRttiObject::SaveToNode(pugi::xml_node node, TNameList exclude) const {
   }
 }
 
-bool TRttiObject::LoadFromNode(pugi::xml_node node, TNameList exclude) {
+bool XmlRecord::LoadFromNode(pugi::xml_node node, NameList exclude) {
   if (!node || Properties().empty()) return false;
-  for (const TPropertyInfo& prop : Properties()) {
+  for (const PropertyInfo& prop : Properties()) {
     if (!prop.set || !prop.get || IsExcluded(prop.name, exclude)) continue;
     try {
       LoadProperty(*this, prop, node);

@@ -11,22 +11,22 @@
 namespace lira {
 
 // Property names to leave out, compared without regard to the case of ASCII letters.
-using TNameList = std::span<const std::u16string_view>;
+using NameList = std::span<const std::u16string_view>;
 
-class TRttiObject {
+class XmlRecord {
  public:
-  virtual ~TRttiObject() = default;
+  virtual ~XmlRecord() = default;
 
   // Writes every published property not in `exclude`: into a child element of that name when
   // one exists, else as an attribute. A property that fails stays unwritten; never throws.
-  virtual void SaveToNode(pugi::xml_node node, TNameList exclude = {}) const;
+  virtual void SaveToNode(pugi::xml_node node, NameList exclude = {}) const;
   // Reads every published property not in `exclude` that the element holds; the others keep
   // their values, and so does a property whose text does not convert. False when `node` is
   // null or the class publishes nothing. Never throws.
-  virtual bool LoadFromNode(pugi::xml_node node, TNameList exclude = {});
+  virtual bool LoadFromNode(pugi::xml_node node, NameList exclude = {});
 
   // The class's published properties in declaration order (base classes first).
-  virtual const TPropertyTable& Properties() const;
+  virtual const PropertyTable& Properties() const;
 };
 
 }  // namespace lira

@@ -1,7 +1,6 @@
 #include "parentlink/wire/rtti_value_text.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdint>
 #include <string_view>
 
@@ -36,41 +35,7 @@ std::optional<std::int64_t> ParseDecimal(std::u16string_view text) {
   return value;
 }
 
-char DecimalSeparator() {
-  const std::lconv* conv = std::localeconv();
-  return conv && conv->decimal_point && conv->decimal_point[0] ? conv->decimal_point[0] : '.';
-}
-
-std::u16string FormatFloat(double v) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
-  std::string s(buf, ec == std::errc{} ? end : buf);
-  for (char& c : s) {
-    if (c == '.') c = DecimalSeparator();
-  }
-  return Widen(s);
-}
-
-std::optional<double> ParseFloat(std::u16string_view text) {
-  std::optional<std::string> s = Narrow(text);
-  if (!s || s->empty()) return std::nullopt;
-  const char sep = DecimalSeparator();
-  for (char& c : *s) {
-    if (c == sep) {
-      c = '.';
-    } else if (c == '.') {
-      return std::nullopt;  // not the user's separator
-    }
-  }
-  std::string_view t = *s;
-  if (t.front() == '+') t.remove_prefix(1);
-  double value = 0;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (ec != std::errc{} || end != t.data() + t.size() || t.empty()) return std::nullopt;
-  return value;
-}
-
-std::u16string FormatSet(const TPropertyInfo& prop, std::uint32_t bits) {
+std::u16string FormatSet(const PropertyInfo& prop, std::uint32_t bits) {
   std::u16string out;
   for (std::size_t i = 0; i < prop.members.size() && i < 32; ++i) {
     if (!((bits >> i) & 1u)) continue;
@@ -80,7 +45,7 @@ std::u16string FormatSet(const TPropertyInfo& prop, std::uint32_t bits) {
   return out;
 }
 
-std::optional<std::uint32_t> ParseSet(const TPropertyInfo& prop, std::u16string_view text) {
+std::optional<std::uint32_t> ParseSet(const PropertyInfo& prop, std::u16string_view text) {
   if (!text.empty() && text.front() == u'[') text.remove_prefix(1);
   if (!text.empty() && text.back() == u']') text.remove_suffix(1);
   std::uint32_t bits = 0;
@@ -109,7 +74,7 @@ std::int64_t TruncateToWidth(std::int64_t v, int width, bool isSigned) {
   return static_cast<std::int64_t>(low);
 }
 
-std::u16string CurrentMemberName(const TPropertyInfo& prop, std::int64_t ordinal) {
+std::u16string CurrentMemberName(const PropertyInfo& prop, std::int64_t ordinal) {
   if (ordinal < 0 || static_cast<std::uint64_t>(ordinal) >= prop.members.size()) return {};
   return std::u16string(prop.members[static_cast<std::size_t>(ordinal)]);
 }
@@ -122,54 +87,43 @@ std::int64_t ParseEnumeration(std::u16string_view text) {
 
 }  // namespace
 
-std::u16string FormatPropertyValue(const TPropertyInfo& prop, const TPropertyValue& value) {
+std::u16string FormatPropertyValue(const PropertyInfo& prop, const PropertyValue& value) {
   switch (prop.kind) {
-    case TPropertyKind::Integer:
+    case PropertyKind::Integer:
       // Always as a signed 32-bit number: a Cardinal of 2^31 or more goes out negative.
       return Widen(std::to_string(static_cast<std::int32_t>(std::get<std::int64_t>(value))));
-    case TPropertyKind::Enumeration:
-    case TPropertyKind::Int64:
+    case PropertyKind::Enumeration:
       return Widen(std::to_string(std::get<std::int64_t>(value)));
-    case TPropertyKind::Float:
-      return FormatFloat(std::get<double>(value));
-    case TPropertyKind::String:
+    case PropertyKind::String:
       return std::get<std::u16string>(value);
-    case TPropertyKind::Set:
+    case PropertyKind::Set:
       return FormatSet(prop, static_cast<std::uint32_t>(std::get<std::int64_t>(value)));
   }
   return {};
 }
 
-std::optional<TPropertyValue> ParsePropertyValue(const TPropertyInfo& prop,
-                                                 const std::optional<std::u16string>& text,
-                                                 const TPropertyValue& current) {
+std::optional<PropertyValue> ParsePropertyValue(const PropertyInfo& prop,
+                                                const std::optional<std::u16string>& text,
+                                                const PropertyValue& current) {
   switch (prop.kind) {
-    case TPropertyKind::Integer:
+    case PropertyKind::Integer:
       // Truncated to the property's width, so -1 and 4294967295 are one Cardinal.
       if (!text) return std::nullopt;
       if (auto v = ParseDecimal(*text)) {
-        return TPropertyValue{TruncateToWidth(*v, prop.width, prop.isSigned)};
+        return PropertyValue{TruncateToWidth(*v, prop.width, prop.isSigned)};
       }
       return std::nullopt;
-    case TPropertyKind::Int64:
-      if (!text) return std::nullopt;
-      if (auto v = ParseDecimal(*text)) return TPropertyValue{*v};
-      return std::nullopt;
-    case TPropertyKind::Enumeration:
+    case PropertyKind::Enumeration:
       // Without a value the current member's name is read: a Boolean keeps its value ("True" /
       // "False"), any other enumeration falls to 0.
-      return TPropertyValue{ParseEnumeration(
+      return PropertyValue{ParseEnumeration(
           text ? *text : CurrentMemberName(prop, std::get<std::int64_t>(current)))};
-    case TPropertyKind::Float:
+    case PropertyKind::String:
       if (!text) return std::nullopt;
-      if (auto v = ParseFloat(*text)) return TPropertyValue{*v};
-      return std::nullopt;
-    case TPropertyKind::String:
+      return PropertyValue{*text};
+    case PropertyKind::Set:
       if (!text) return std::nullopt;
-      return TPropertyValue{*text};
-    case TPropertyKind::Set:
-      if (!text) return std::nullopt;
-      if (auto bits = ParseSet(prop, *text)) return TPropertyValue{std::int64_t{*bits}};
+      if (auto bits = ParseSet(prop, *text)) return PropertyValue{std::int64_t{*bits}};
       return std::nullopt;
   }
   return std::nullopt;

@@ -24,7 +24,7 @@ std::optional<std::u16string> ElementValue(pugi::xml_node element) {
   pugi::xml_node first = element.first_child();
   if (!first) return std::nullopt;
   if (!IsText(first) || first.next_sibling()) {
-    throw EXmlContentError("element has other content than one text");
+    throw XmlContentError("element has other content than one text");
   }
   return FromUtf8(first.value());
 }
@@ -34,7 +34,7 @@ void SetElementValue(pugi::xml_node element, std::u16string_view text) {
   if (!first) {
     first = element.append_child(pugi::node_pcdata);
   } else if (!IsText(first) || first.next_sibling()) {
-    throw EXmlContentError("element has other content than one text");
+    throw XmlContentError("element has other content than one text");
   }
   first.set_value(ToUtf8(text).c_str());
 }

@@ -11,7 +11,7 @@
 namespace lira {
 
 // An element whose content is not a single text: it has no value to read or set.
-class EXmlContentError : public std::runtime_error {
+class XmlContentError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -20,10 +20,10 @@ class EXmlContentError : public std::runtime_error {
 pugi::xml_node ChildElement(pugi::xml_node node, std::u16string_view name);
 
 // The text of the element's only child when that is a text or character-data node; nullopt
-// for an element without content. Throws EXmlContentError for any other content.
+// for an element without content. Throws XmlContentError for any other content.
 std::optional<std::u16string> ElementValue(pugi::xml_node element);
 // Replaces the text of the only text or character-data child, or gives an empty element a text
-// child. Throws EXmlContentError for any other content.
+// child. Throws XmlContentError for any other content.
 void SetElementValue(pugi::xml_node element, std::u16string_view text);
 
 void SetAttributeText(pugi::xml_node node, std::u16string_view name, std::u16string_view text);

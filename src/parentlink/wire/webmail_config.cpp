@@ -56,15 +56,13 @@ pugi::xml_node Checked(pugi::xml_node n) {
 
 }  // namespace
 
-std::span<const std::u16string_view> EnumNames(TWebMailViewMode) { return kViewModeNames; }
-std::span<const std::u16string_view> EnumNames(TWebMailBrowserAction) {
-  return kBrowserActionNames;
-}
-std::span<const std::u16string_view> EnumNames(TShiftStateMember) { return kShiftStateNames; }
+std::span<const std::u16string_view> EnumNames(PreviewMode) { return kViewModeNames; }
+std::span<const std::u16string_view> EnumNames(BrowserAction) { return kBrowserActionNames; }
+std::span<const std::u16string_view> EnumNames(ShiftFlag) { return kShiftStateNames; }
 
-const TPropertyTable& TWebMailConfigItem::Properties() const {
-  using C = TWebMailConfigItem;
-  static const TPropertyTable table = {
+const PropertyTable& ConfigRecord::Properties() const {
+  using C = ConfigRecord;
+  static const PropertyTable table = {
       Published(u"ViewMode", &C::ViewMode),
       Published(u"WebSite", &C::WebSite),
       Published(u"Name", &C::Name),
@@ -91,9 +89,9 @@ const TPropertyTable& TWebMailConfigItem::Properties() const {
   return table;
 }
 
-const TPropertyTable& TWebMailFormAction::Properties() const {
-  using C = TWebMailFormAction;
-  static const TPropertyTable table = {
+const PropertyTable& ActionRecord::Properties() const {
+  using C = ActionRecord;
+  static const PropertyTable table = {
       Published(u"CanPrior", &C::CanPrior),
       Published(u"CanNext", &C::CanNext),
       Published(u"CanStop", &C::CanStop),
@@ -119,11 +117,11 @@ const TPropertyTable& TWebMailFormAction::Properties() const {
   return table;
 }
 
-void TWebMailFormAction::SaveToNode(pugi::xml_node node, TNameList exclude) const {
-  TRttiObject::SaveToNode(node, exclude);
+void ActionRecord::SaveToNode(pugi::xml_node node, NameList exclude) const {
+  XmlRecord::SaveToNode(node, exclude);
   if (!node) return;
   if (pugi::xml_node old = FindNodeByPath(node, kDirectHtml)) node.remove_child(old);
-  if (DoAction != TWebMailBrowserAction::baDisplayHTML || DirectHTML.empty()) return;
+  if (DoAction != BrowserAction::baDisplayHTML || DirectHTML.empty()) return;
 
   pugi::xml_node element = Checked(node.append_child("DirectHTML"));
   pugi::xml_node data = Checked(element.append_child(pugi::node_cdata));
@@ -136,9 +134,9 @@ void TWebMailFormAction::SaveToNode(pugi::xml_node node, TNameList exclude) cons
   }
 }
 
-bool TWebMailFormAction::LoadFromNode(pugi::xml_node node, TNameList exclude) {
-  const bool loaded = TRttiObject::LoadFromNode(node, exclude);
-  if (!node || DoAction != TWebMailBrowserAction::baDisplayHTML) return loaded;
+bool ActionRecord::LoadFromNode(pugi::xml_node node, NameList exclude) {
+  const bool loaded = XmlRecord::LoadFromNode(node, exclude);
+  if (!node || DoAction != BrowserAction::baDisplayHTML) return loaded;
   const std::u16string coded = ReadNamedValue(node, kDirectHtmlIsCoded, u"");
   const std::u16string text = ReadPathValue(node, kDirectHtml, u"");
   DirectHTML = coded == u"1" ? DecodeDirectHtml(text) : text;

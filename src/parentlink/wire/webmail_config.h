@@ -11,10 +11,10 @@
 
 namespace lira {
 
-enum class TWebMailViewMode : std::uint8_t { vmNone, vmPreview, vmWebMail, vmCustom };
-std::span<const std::u16string_view> EnumNames(TWebMailViewMode);
+enum class PreviewMode : std::uint8_t { vmNone, vmPreview, vmWebMail, vmCustom };
+std::span<const std::u16string_view> EnumNames(PreviewMode);
 
-enum class TWebMailBrowserAction : std::uint8_t {
+enum class BrowserAction : std::uint8_t {
   baNone,
   baPrior,
   baNext,
@@ -38,9 +38,9 @@ enum class TWebMailBrowserAction : std::uint8_t {
   baTranslation,
   baCallback,
 };
-std::span<const std::u16string_view> EnumNames(TWebMailBrowserAction);
+std::span<const std::u16string_view> EnumNames(BrowserAction);
 
-enum class TShiftStateMember : std::uint8_t {
+enum class ShiftFlag : std::uint8_t {
   ssShift,
   ssAlt,
   ssCtrl,
@@ -51,12 +51,12 @@ enum class TShiftStateMember : std::uint8_t {
   ssTouch,
   ssPen,
 };
-std::span<const std::u16string_view> EnumNames(TShiftStateMember);
-using TShiftState = TSet<TShiftStateMember>;
+std::span<const std::u16string_view> EnumNames(ShiftFlag);
+using ShiftFlags = EnumSet<ShiftFlag>;
 
-class TWebMailConfigItem : public TRttiObject {
+class ConfigRecord : public XmlRecord {
  public:
-  TWebMailViewMode ViewMode = TWebMailViewMode::vmNone;
+  PreviewMode ViewMode = PreviewMode::vmNone;
   std::u16string WebSite;
   std::u16string Name;
   std::u16string Host;
@@ -79,23 +79,23 @@ class TWebMailConfigItem : public TRttiObject {
   std::u16string ActionTitle_OpenAgain;
   std::u16string TempDirectory;
 
-  const TPropertyTable& Properties() const override;
+  const PropertyTable& Properties() const override;
 };
 
-class TWebMailFormAction : public TRttiObject {
+class ActionRecord : public XmlRecord {
  public:
   bool CanPrior = false;
   bool CanNext = false;
   bool CanStop = false;
   bool CanRefresh = false;
   bool CanHome = false;
-  TWebMailBrowserAction DoAction = TWebMailBrowserAction::baNone;
+  BrowserAction DoAction = BrowserAction::baNone;
   std::int32_t ZoomPercent = 0;
   std::u16string Url;
   std::u16string SelectedHtml;
   std::u16string HighlightText;
   std::uint16_t KeyCode = 0;
-  TShiftState KeyShift;
+  ShiftFlags KeyShift;
   std::uint32_t ParentHandle = 0;
   std::uint32_t RetrDumpMsgWinHandle = 0;
   std::uint32_t IPCHandle = 0;
@@ -109,14 +109,14 @@ class TWebMailFormAction : public TRttiObject {
   // action, either as raw character data or Base64-coded ("DirectHTMLIsCoded").
   std::u16string DirectHTML;
 
-  const TPropertyTable& Properties() const override;
+  const PropertyTable& Properties() const override;
 
   // Besides the properties: replaces any "DirectHTML" child and, for a display action with
   // HTML, writes the HTML. Throws only when the XML tree refuses an edit.
-  void SaveToNode(pugi::xml_node node, TNameList exclude = {}) const override;
+  void SaveToNode(pugi::xml_node node, NameList exclude = {}) const override;
   // Besides the properties: for a display action, reads "DirectHTML" (empty when absent).
-  // Throws EXmlContentError when "DirectHTML" or "DirectHTMLIsCoded" is not a single text.
-  bool LoadFromNode(pugi::xml_node node, TNameList exclude = {}) override;
+  // Throws XmlContentError when "DirectHTML" or "DirectHTMLIsCoded" is not a single text.
+  bool LoadFromNode(pugi::xml_node node, NameList exclude = {}) override;
 };
 
 }  // namespace lira

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "parentlink/ipc_message.h"
-#include "parentlink/suicide_thread.h"
+#include "parentlink/watch_thread.h"
 #include "platform/crash_handler.h"
 #include "platform/debugger.h"
 #include "platform/files/local_file.h"
@@ -26,7 +26,7 @@ namespace {
 
 constexpr char kCrashLogName[] = "lirabox-crash.log";
 
-void RunPreview(const lira::TCommandLine& line) {
+void RunPreview(const lira::CommandLine& line) {
   lira::MessageDispatcher dispatcher(lira::GdkXDisplay());
   lira::GdkMessagePump pump(dispatcher);
   lira::GtkPreviewWindow window(dispatcher, lira::TheEngine->Context());
@@ -38,12 +38,12 @@ void RunPreview(const lira::TCommandLine& line) {
   services.timers = timers.get();
   services.dispatcher = &dispatcher;
   services.watchdogs = lira::MakeWatchThreads();
-  services.terminate = [] { lira::TSuicideAnchorThread::TerminateOwnProcess(); };
+  services.terminate = [] { lira::WatchThread::TerminateOwnProcess(); };
   services.fileExists = [](const std::u16string& path) { return lira::FileExists(path); };
   services.whenIdle = lira::RunWhenIdle;
   lira::PreviewForm form(std::move(services));
-  window.OnMessage = [&form](lira::TMessage& message) { form.FormMessage(message); };
-  form.FormHandleCreated();
+  window.onMessage = [&form](const lira::WindowMessage& message) { form.FormMessage(message); };
+  form.StartHangWatch();
 
   if (!line.MapText.empty()) {
     form.Channel().Receive(line.MapText, true, false);
@@ -60,7 +60,7 @@ void RunPreview(const lira::TCommandLine& line) {
 bool Run(std::span<const char* const> args) {
   if (!lira::TheEngine->StartMainProcess(args)) return false;  // one of the engine's processes
   if (args.size() <= 1) return false;
-  const lira::TCommandLine line = lira::ParseCommandLine(args, &lira::TIPCReceiveMessage::ReadText);
+  const lira::CommandLine line = lira::ParseCommandLine(args, &lira::IpcMessageReader::ReadText);
   if (!lira::ShouldRun(line, lira::IsTracedByDebugger())) return false;
   RunPreview(line);
   return true;

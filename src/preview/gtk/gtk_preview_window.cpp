@@ -57,8 +57,8 @@ GtkPreviewWindow::GtkPreviewWindow(MessageDispatcher& dispatcher, WebKitWebConte
 
   gtk_widget_realize(window_);
   handle_ = static_cast<WindowHandle>(gdk_x11_window_get_xid(gtk_widget_get_window(window_)));
-  dispatcher_.Register(handle_, [this](TMessage& message) {
-    if (OnMessage) OnMessage(message);
+  dispatcher_.Register(handle_, [this](const WindowMessage& message) {
+    if (onMessage) onMessage(message);
   });
   gdk_window_add_filter(nullptr, &FilterParentEvents, this);
 }
@@ -138,10 +138,7 @@ gboolean GtkPreviewWindow::OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer) {
 gboolean GtkPreviewWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
   // Closing the window from outside is a close request like the client's.
   auto* host = static_cast<GtkPreviewWindow*>(self);
-  if (host->OnMessage) {
-    TMessage close{WM_CLOSE};
-    host->OnMessage(close);
-  }
+  if (host->onMessage) host->onMessage(WindowMessage{WM_CLOSE});
   return TRUE;
 }
 

@@ -24,7 +24,7 @@ class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFacto
   GtkPreviewWindow& operator=(const GtkPreviewWindow&) = delete;
 
   // Receives the messages of FormHandle().
-  MessageHandler OnMessage;
+  MessageHandler onMessage;
 
   // IPreviewWindowSystem
   WindowHandle FormHandle() const override { return handle_; }

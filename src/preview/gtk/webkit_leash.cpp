@@ -162,7 +162,7 @@ void WebKitLeash::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download,
 void WebKitLeash::SyncScriptFilter() {
   WebKitUserContentFilter* filter = filter_.Filter();
   if (!filter) return;
-  const bool wanted = guard_.NavigationState().viewMode == TWebMailViewMode::vmPreview;
+  const bool wanted = guard_.NavigationState().viewMode == PreviewMode::vmPreview;
   if (wanted == filterAdded_) return;
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_);
   if (wanted) {

@@ -23,11 +23,11 @@ std::uint32_t Low32(std::int64_t value) { return static_cast<std::uint32_t>(valu
 
 }  // namespace
 
-TCommandLine ParseCommandLine(std::span<const char* const> args, const StartMessageReader& read) {
+CommandLine ParseCommandLine(std::span<const char* const> args, const StartMessageReader& read) {
   static constexpr std::u16string_view kParent = u"ParentWindow:";
   static constexpr std::u16string_view kIpc = u"IPCHandle:";
   static constexpr std::u16string_view kMap = u"MapID:";
-  TCommandLine line;
+  CommandLine line;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::u16string arg = FromUtf8(args[i] ? args[i] : "");
     // The prefix matched in any letter case, so the value starts right after it.
@@ -46,7 +46,7 @@ TCommandLine ParseCommandLine(std::span<const char* const> args, const StartMess
   return line;
 }
 
-bool ShouldRun(const TCommandLine& line, bool underDebugger) {
+bool ShouldRun(const CommandLine& line, bool underDebugger) {
   return !line.MapText.empty() || (line.ParentWindow > 0 && line.IpcHandleArg > 0) || underDebugger;
 }
 

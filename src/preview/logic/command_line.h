@@ -9,7 +9,7 @@
 
 namespace lira {
 
-struct TCommandLine {
+struct CommandLine {
   std::u16string MapText;   // the start message, empty when none was read
   std::int32_t MapID = -1;  // -1: no start message
   std::uint32_t IpcHandleArg = 0;
@@ -22,9 +22,9 @@ using StartMessageReader = std::function<std::u16string(std::int32_t id)>;
 // Parses args[1..] (args[0] is the program): the first matching prefix decides, a later argument
 // of the same name overrides, a value that is no number is 0 and only its low 32 bits count.
 // Each "MapID:" other than -1 reads its message at once and replaces MapText with it.
-TCommandLine ParseCommandLine(std::span<const char* const> args, const StartMessageReader& read);
+CommandLine ParseCommandLine(std::span<const char* const> args, const StartMessageReader& read);
 
 // Whether the preview runs at all: a start message, or both windows given, or a debugger.
-bool ShouldRun(const TCommandLine& line, bool underDebugger);
+bool ShouldRun(const CommandLine& line, bool underDebugger);
 
 }  // namespace lira

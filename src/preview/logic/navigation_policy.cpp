@@ -28,8 +28,8 @@ bool IsShownContent(const NavigationRequest& request, std::u16string_view lastCo
 // user's click, or a load the client itself asked for, reports one; its frames, refreshes and
 // redirects do not. Elsewhere the page is the client's own web-mail site, whose script reports
 // through callbacks too.
-bool MayCallBack(const NavigationRequest& request, TWebMailViewMode mode) {
-  return mode != TWebMailViewMode::vmPreview || request.mainFrame || request.ownLoad;
+bool MayCallBack(const NavigationRequest& request, PreviewMode mode) {
+  return mode != PreviewMode::vmPreview || request.mainFrame || request.ownLoad;
 }
 
 // A main-frame link that leaves the shown content in preview mode. Sets the effect; true when
@@ -69,7 +69,7 @@ bool CountsAsMainFrame(NavigationKind kind, bool redirect) {
 NavigationOutcome DecideBeforeBrowse(const NavigationRequest& request,
                                      const NavigationContext& context) {
   NavigationOutcome outcome;
-  if (context.viewMode == TWebMailViewMode::vmPreview &&
+  if (context.viewMode == PreviewMode::vmPreview &&
       !IsShownContent(request, context.lastContentUrl)) {
     outcome.cancel = true;
     if (request.mainFrame && DecideLeavingLink(request.address, context, outcome)) return outcome;

@@ -32,7 +32,7 @@ struct NavigationRequest {
 };
 
 struct NavigationContext {
-  TWebMailViewMode viewMode = TWebMailViewMode::vmNone;
+  PreviewMode viewMode = PreviewMode::vmNone;
   std::u16string lastContentUrl;  // shownContent_.Url
   FileExistsFn fileExists = FileExists;
 };

@@ -114,11 +114,11 @@ std::optional<std::u16string> ReadInput(const std::string& file, std::string& er
 // Converts and writes the text as it is made, so that it is never held whole; false with
 // errno set when standard output fails.
 bool WriteText(std::u16string_view html, const Arguments& args) {
-  lira::HTML::LoadCodeTable(lira::FromUtf8(args.table));
+  lira::LoadCodeTableOnce(lira::FromUtf8(args.table));
   const lira::HtmlToTextOptions options{args.showLinks, args.maxLen, args.bodyOnly};
   bool written = true;
   std::string bytes;  // one buffer for every piece
-  lira::HtmlToText(html, options, lira::HTML::CodeTable(), [&](std::u16string_view piece) {
+  lira::HtmlToText(html, options, lira::LoadedCodeTable(), [&](std::u16string_view piece) {
     bytes.clear();
     lira::AppendUtf8(piece, bytes);
     written = written && std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();

@@ -10,7 +10,7 @@ namespace lira::test {
 namespace {
 
 using namespace std::chrono_literals;
-using enum TWebMailBrowserAction;
+using enum BrowserAction;
 
 constexpr auto kReleaseTimeout = 60s;  // a hundred mails on a busy machine
 constexpr auto kShowTimeout = 20s;
@@ -36,7 +36,7 @@ void LatestContentFixture::SetUp() {
   XMoveWindow(display_, parents_[1], static_cast<int>(kWidth) + kGapBetweenParents, 0);
   XSync(display_, False);
   for (std::string& name : BlockNames()) blocksBefore_.insert(std::move(name));
-  client_.OnReport = [this](const TWebMailFormAction& report) {
+  client_.onReport = [this](const ActionRecord& report) {
     reports_.push_back(report);
     if (report.DoAction == baResetHandle && firstMail_) {
       const MailSize size = *firstMail_;
@@ -44,7 +44,7 @@ void LatestContentFixture::SetUp() {
       ShowMail(size);
     }
   };
-  client_.OnRelease = [this](std::uint32_t, bool wasOpen) { blocksReleased_ += wasOpen ? 1 : 0; };
+  client_.onRelease = [this](std::uint32_t, bool wasOpen) { blocksReleased_ += wasOpen ? 1 : 0; };
 }
 
 void LatestContentFixture::TearDown() {
@@ -83,11 +83,9 @@ void LatestContentFixture::Sent(bool sent) {
   }
 }
 
-void LatestContentFixture::SendAction(const TWebMailFormAction& action) {
-  Sent(client_.Send(action));
-}
+void LatestContentFixture::SendAction(const ActionRecord& action) { Sent(client_.Send(action)); }
 
-void LatestContentFixture::ShowContent(const TWebMailFormAction& action, std::uint32_t colour,
+void LatestContentFixture::ShowContent(const ActionRecord& action, std::uint32_t colour,
                                        bool hasWords) {
   SendAction(action);
   expected_ = {colour, hasWords ? highlight_ : u""};
@@ -105,7 +103,7 @@ void LatestContentFixture::Burst(std::size_t mails, MailSize size) {
 
 void LatestContentFixture::NavigateToFile() {
   const std::uint32_t colour = MailColour(serial_++);
-  TWebMailFormAction navigate = Action(baNavigate);
+  ActionRecord navigate = Action(baNavigate);
   navigate.Url = FromUtf8(files_.Write("mail-" + std::to_string(serial_) + ".html",
                                        ToUtf8(ColourMail(colour, MailSize::Tiny))));
   ShowContent(navigate, colour, true);
@@ -130,7 +128,7 @@ void LatestContentFixture::Perform(const PlannedStep& step) {
     case StressStep::NavigateFile:
       return NavigateToFile();
     case StressStep::NavigateBlank: {
-      TWebMailFormAction navigate = Action(baNavigate);
+      ActionRecord navigate = Action(baNavigate);
       navigate.Url = u"about:blank";
       return ShowContent(navigate, kWhite, false);
     }
@@ -138,13 +136,13 @@ void LatestContentFixture::Perform(const PlannedStep& step) {
       // What it shows depends on the history; a later content request of the round decides.
       return SendAction(Action(baPrior));
     case StressStep::Zoom: {
-      TWebMailFormAction zoom = Action(baSetZoom);
+      ActionRecord zoom = Action(baSetZoom);
       zoom.ZoomPercent = step.zoomPercent;
       return SendAction(zoom);
     }
     case StressStep::Highlight: {
       highlight_ = step.highlight;
-      TWebMailFormAction highlight = Action(baSearchAndHighlight);
+      ActionRecord highlight = Action(baSearchAndHighlight);
       highlight.HighlightText = step.highlight;
       return SendAction(highlight);
     }

@@ -43,9 +43,9 @@ class LatestContentFixture : public PreviewFixture {
     std::u16string selection;
   };
 
-  void SendAction(const TWebMailFormAction& action);
+  void SendAction(const ActionRecord& action);
   void Sent(bool sent);
-  void ShowContent(const TWebMailFormAction& action, std::uint32_t colour, bool hasWords);
+  void ShowContent(const ActionRecord& action, std::uint32_t colour, bool hasWords);
   void NavigateToFile();
   void MoveToOtherParent();
   void ServeFor(std::chrono::milliseconds gap);

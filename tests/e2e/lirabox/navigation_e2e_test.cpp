@@ -28,7 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-using enum TWebMailBrowserAction;
+using enum BrowserAction;
 
 constexpr char kLirabox[] = LIRABOX_PATH;
 constexpr auto kTimeout = 60s;  // the engine's first start is slow on a busy machine
@@ -75,7 +75,7 @@ class NavigationE2E : public ::testing::Test {
                                   0, 0xFFFFFF);
     XMapWindow(display_, parent_);
     XSync(display_, False);
-    client_.OnReport = [this](const TWebMailFormAction& report) { reports_.push_back(report); };
+    client_.onReport = [this](const ActionRecord& report) { reports_.push_back(report); };
   }
 
   void TearDown() override {
@@ -95,23 +95,23 @@ class NavigationE2E : public ::testing::Test {
     return true;
   }
 
-  void Start(TWebMailViewMode mode, TWebMailFormAction action) {
-    TWebMailConfigItem config;
+  void Start(PreviewMode mode, ActionRecord action) {
+    ConfigRecord config;
     config.ViewMode = mode;
     config.ParentWindow = static_cast<std::uint32_t>(parent_);
     ASSERT_TRUE(client_.Start(kLirabox, config, action));
     ASSERT_TRUE(WaitFor([this] { return client_.PreviewWindow() != 0; }));
   }
 
-  void ShowHtml(TWebMailViewMode mode, const std::string& html) {
-    TWebMailFormAction action;
+  void ShowHtml(PreviewMode mode, const std::string& html) {
+    ActionRecord action;
     action.DoAction = baDisplayHTML;
     action.DirectHTML = FromUtf8(html);
     Start(mode, action);
   }
 
-  void ShowAddress(TWebMailViewMode mode, const std::string& address) {
-    TWebMailFormAction action;
+  void ShowAddress(PreviewMode mode, const std::string& address) {
+    ActionRecord action;
     action.DoAction = baNavigate;
     action.Url = FromUtf8(address);
     Start(mode, action);
@@ -122,12 +122,12 @@ class NavigationE2E : public ::testing::Test {
     XFlush(display_);
   }
 
-  std::size_t Count(TWebMailBrowserAction code) const {
+  std::size_t Count(BrowserAction code) const {
     return static_cast<std::size_t>(std::count_if(
         reports_.begin(), reports_.end(), [&](const auto& r) { return r.DoAction == code; }));
   }
 
-  const TWebMailFormAction* Last(TWebMailBrowserAction code) const {
+  const ActionRecord* Last(BrowserAction code) const {
     for (auto report = reports_.rbegin(); report != reports_.rend(); ++report) {
       if (report->DoAction == code) return &*report;
     }
@@ -163,7 +163,7 @@ class NavigationE2E : public ::testing::Test {
   }
 
   // Clicks link `index` and waits for the report `code` it causes.
-  const TWebMailFormAction* ClickFor(int index, TWebMailBrowserAction code) {
+  const ActionRecord* ClickFor(int index, BrowserAction code) {
     const std::size_t before = Count(code);
     Click(index);
     if (!WaitFor([&] { return Count(code) > before; })) return nullptr;
@@ -188,22 +188,22 @@ class NavigationE2E : public ::testing::Test {
   XConnection connection_;
   Display* display_ = connection_.Get();
   MessageDispatcher dispatcher_{display_};
-  TPreviewClient client_{dispatcher_};
+  PreviewClient client_{dispatcher_};
   Window parent_ = 0;
   fs::path dir_;
-  std::vector<TWebMailFormAction> reports_;
+  std::vector<ActionRecord> reports_;
   test::TestServer server_;
 };
 
 TEST_F(NavigationE2E, PreviewWebLinkOpensTheBrowserWithThatAddressAndStays) {
   const std::string address = "https://example.test/path?q=1&x=%22a%22";
-  ShowHtml(TWebMailViewMode::vmPreview, LinkPage({address, "mailto:after@example.test"}));
+  ShowHtml(PreviewMode::vmPreview, LinkPage({address, "mailto:after@example.test"}));
   Click(0);
   const auto args = WaitForRecord("browser");
   ASSERT_TRUE(args);
   EXPECT_EQ(*args, (std::vector<std::string>{"--new-tab", address}));
   // Still the mail: its next link is there and works.
-  const TWebMailFormAction* report = ClickFor(1, baMailTo);
+  const ActionRecord* report = ClickFor(1, baMailTo);
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->MailTo, u"after@example.test");
 }
@@ -212,9 +212,9 @@ TEST_F(NavigationE2E, PreviewWebLinkOpensTheBrowserWithThatAddressAndStays) {
 TEST_F(NavigationE2E, ClientLoadsAndHistoryStepsPassInPreview) {
   WriteFile(dir_ / "first.html", LinkPage({"mailto:first@example.test"}));
   WriteFile(dir_ / "second.html", LinkPage({"mailto:second@example.test"}));
-  ShowAddress(TWebMailViewMode::vmPreview, (dir_ / "first.html").string());
+  ShowAddress(PreviewMode::vmPreview, (dir_ / "first.html").string());
   EXPECT_EQ(Hover(0), u"mailto:first@example.test");
-  TWebMailFormAction action;
+  ActionRecord action;
   action.DoAction = baNavigate;
   action.Url = FromUtf8((dir_ / "second.html").string());
   ASSERT_TRUE(client_.Send(action));
@@ -230,25 +230,24 @@ TEST_F(NavigationE2E, ClientLoadsAndHistoryStepsPassInPreview) {
 
 TEST_F(NavigationE2E, MailToInAnyLetterCaseIsReportedCutTo260) {
   const std::string longAddress = std::string(300, 'a') + "@example.test";
-  ShowHtml(TWebMailViewMode::vmPreview,
+  ShowHtml(PreviewMode::vmPreview,
            LinkPage({"MAILTO:Bob@Example.test?subject=Hi%20there", "mailto:" + longAddress}));
-  const TWebMailFormAction* first = ClickFor(0, baMailTo);
+  const ActionRecord* first = ClickFor(0, baMailTo);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->MailTo, u"Bob@Example.test?subject=Hi%20there");
-  const TWebMailFormAction* second = ClickFor(1, baMailTo);
+  const ActionRecord* second = ClickFor(1, baMailTo);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->MailTo, FromUtf8(longAddress.substr(0, 260)));
   EXPECT_TRUE(NothingOpened());
 }
 
-class ContentHostE2E : public NavigationE2E,
-                       public ::testing::WithParamInterface<TWebMailViewMode> {};
+class ContentHostE2E : public NavigationE2E, public ::testing::WithParamInterface<PreviewMode> {};
 
 TEST_P(ContentHostE2E, CallbackIsSplitAtTheFirstQuestionMarkAndNotDecoded) {
   ShowHtml(GetParam(),
            LinkPage({"lira-callback://lira-content.invalid/open%20item?id=a%20b?c&n=%E4%B8%AD",
                      "lira-callback://lira-content.invalid/plain"}));
-  const TWebMailFormAction* report = ClickFor(0, baCallback);
+  const ActionRecord* report = ClickFor(0, baCallback);
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->CallbackAction, u"open%20item");
   EXPECT_EQ(report->CallbackParams, u"id=a%20b?c&n=%E4%B8%AD");
@@ -259,10 +258,9 @@ TEST_P(ContentHostE2E, CallbackIsSplitAtTheFirstQuestionMarkAndNotDecoded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ContentHostE2E,
-                         ::testing::Values(TWebMailViewMode::vmPreview,
-                                           TWebMailViewMode::vmWebMail),
+                         ::testing::Values(PreviewMode::vmPreview, PreviewMode::vmWebMail),
                          [](const auto& info) {
-                           return info.param == TWebMailViewMode::vmPreview ? "Preview" : "WebMail";
+                           return info.param == PreviewMode::vmPreview ? "Preview" : "WebMail";
                          });
 
 // A hostile mail tries every way to call back without a click: a frame, a refresh, a
@@ -295,10 +293,10 @@ TEST_F(NavigationE2E, HostilePreviewMailCallsBackOnlyOnAClick) {
       "<img src='" +
       Url("/last.png") + "'></div>";
   ShowHtml(
-      TWebMailViewMode::vmPreview,
+      PreviewMode::vmPreview,
       LinkPage({"lira-callback:" + host + "click?by=user", "mailto:after@example.test"}, extra));
   ASSERT_TRUE(server_.WaitForRequest("/last.png"));
-  const TWebMailFormAction* report = ClickFor(0, baCallback);
+  const ActionRecord* report = ClickFor(0, baCallback);
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->CallbackAction, u"click");
   ASSERT_NE(ClickFor(1, baMailTo), nullptr);
@@ -310,9 +308,9 @@ TEST_F(NavigationE2E, HostilePreviewMailCallsBackOnlyOnAClick) {
 TEST_F(NavigationE2E, PreviewRedirectToTheContentHostReportsNothing) {
   server_.ServeRedirect("/to-callback", "lira-callback://lira-content.invalid/redirect");
   WriteFile(dir_ / "mail.html", LinkPage({"mailto:after@example.test"}));
-  ShowAddress(TWebMailViewMode::vmPreview, Url("/to-callback"));
+  ShowAddress(PreviewMode::vmPreview, Url("/to-callback"));
   ASSERT_TRUE(server_.WaitForRequest("/to-callback"));
-  TWebMailFormAction action;
+  ActionRecord action;
   action.DoAction = baNavigate;
   action.Url = FromUtf8((dir_ / "mail.html").string());
   ASSERT_TRUE(client_.Send(action));
@@ -325,7 +323,7 @@ TEST_F(NavigationE2E, ExplorerLinkWithABareNameShowsTheFileBesideTheShownMail) {
   ASSERT_TRUE(fileManager.Ready());
   WriteFile(dir_ / "note one.txt", "note");
   WriteFile(dir_ / "mail.html", LinkPage({"explorer:note one.txt"}));
-  ShowAddress(TWebMailViewMode::vmPreview, (dir_ / "mail.html").string());
+  ShowAddress(PreviewMode::vmPreview, (dir_ / "mail.html").string());
   Click(0);
   ASSERT_TRUE(WaitFor([&] { return !fileManager.ShownUris().empty(); }));
   EXPECT_EQ(fileManager.ShownUris(),
@@ -338,7 +336,7 @@ TEST_F(NavigationE2E, OpenFileOpensADocumentAndNeverAProgram) {
   WriteFile(dir_ / "doc.pdf", "%PDF-1.4\n%%EOF\n");
   WriteFile(dir_ / "mail.html", LinkPage({"openfile:tool.sh", "openfile:setup.exe",
                                           "mailto:after@example.test", "openfile:doc.pdf"}));
-  ShowAddress(TWebMailViewMode::vmPreview, (dir_ / "mail.html").string());
+  ShowAddress(PreviewMode::vmPreview, (dir_ / "mail.html").string());
   Click(0);
   Click(1);
   ASSERT_NE(ClickFor(2, baMailTo), nullptr);
@@ -351,7 +349,7 @@ TEST_F(NavigationE2E, OpenFileOpensADocumentAndNeverAProgram) {
 }
 
 TEST_F(NavigationE2E, MiddleClickOpensNothingAndABlankTargetOpensTheBrowserOnce) {
-  ShowHtml(TWebMailViewMode::vmPreview,
+  ShowHtml(PreviewMode::vmPreview,
            LinkPage({"https://example.test/middle", "mailto:after@example.test",
                      "https://example.test/blank' target='_blank"}));
   Click(0, kMiddleButton);
@@ -373,7 +371,7 @@ TEST_F(NavigationE2E, BlankTargetLinksHandOnlyWebAddressesToTheBrowser) {
                       "file://" + (dir_ / "doc.pdf").string() + "' target='_blank",
                       "explorer:doc.pdf' target='_blank", "mailto:after@example.test",
                       "https://example.test/popup' target='_blank"}));
-  ShowAddress(TWebMailViewMode::vmPreview, (dir_ / "mail.html").string());
+  ShowAddress(PreviewMode::vmPreview, (dir_ / "mail.html").string());
   for (int link = 0; link < 5; ++link) Click(link);
   ASSERT_NE(ClickFor(5, baMailTo), nullptr);
   EXPECT_TRUE(NothingOpened());
@@ -388,7 +386,7 @@ TEST_F(NavigationE2E, WebMailNavigatesInPlaceAndShowsNoDialog) {
   server_.ServeHtml("/page2",
                     "<script>alert('a'); var c = confirm('b'); var p = prompt('c', 'd');"
                     "new Image().src = '/after?c=' + c + '&p=' + p;</script>");
-  ShowAddress(TWebMailViewMode::vmWebMail, Url("/page1"));
+  ShowAddress(PreviewMode::vmWebMail, Url("/page1"));
   Click(0);
   // The script went on at once: each dialog was answered as dismissed without being shown.
   ASSERT_TRUE(server_.WaitForRequest("/after?c=false&p=null"));
@@ -401,7 +399,7 @@ TEST_F(NavigationE2E, DownloadLinksStartNoDownload) {
   server_.ServeHtml("/page1", LinkPage({"/file", "/file2' download='x.bin", "/page2"}));
   server_.Serve("/file2", {.type = "application/octet-stream", .body = "data", .attachment = {}});
   server_.ServeHtml("/page2", "<p>next</p>");
-  ShowAddress(TWebMailViewMode::vmWebMail, Url("/page1"));
+  ShowAddress(PreviewMode::vmWebMail, Url("/page1"));
   Click(0);
   ASSERT_TRUE(server_.WaitForRequest("/file"));
   Click(1);
@@ -440,7 +438,7 @@ TEST_F(NavigationE2E, HostilePreviewMailRunsNoScriptAndRequestsNone) {
       "\" style='position:absolute;left:400px;top:20px;"
       "width:300px;height:300px'></div>" +
       "<img src='" + o + "/last.png'></div>";
-  ShowHtml(TWebMailViewMode::vmPreview,
+  ShowHtml(PreviewMode::vmPreview,
            LinkPage({"mailto:after@example.test", "javascript:" + ping("jslink")}, extra));
   ASSERT_FALSE(Hover(0).empty());
   MovePointer(LinkX(), LinkY(1));

@@ -21,7 +21,7 @@ namespace lira::test {
 namespace {
 
 using namespace std::chrono_literals;
-using enum TWebMailBrowserAction;
+using enum BrowserAction;
 
 constexpr auto kShowTimeout = 30s;
 constexpr std::uint32_t kRed = 0xFF0000;
@@ -143,8 +143,8 @@ TEST_F(PreviewContent, HtmlOfTheStartMessageAndOfLaterMessagesIsShown) {
 }
 
 TEST_F(PreviewContent, SelectionIsReadAsPlainText) {
-  TWebMailConfigItem config = PreviewConfig();
-  config.ViewMode = TWebMailViewMode::vmWebMail;
+  ConfigRecord config = PreviewConfig();
+  config.ViewMode = PreviewMode::vmWebMail;
   const std::u16string mail = Page(
       u"<p id='text'>Gr\u00fc\u00dfe <b>\u6765\u81ea</b></p><p>not selected</p>"
       u"<script>getSelection().selectAllChildren(document.getElementById('text'))</script>" +
@@ -158,7 +158,7 @@ TEST_F(PreviewContent, SelectionIsReadAsPlainText) {
 
 TEST_F(PreviewContent, NavigateShowsAFileAndBlankForAMissingPath) {
   const std::string page = files_.Write("mail.html", ToUtf8(Page(Block(u"#0000ff", 200, 100))));
-  TWebMailFormAction navigate = Action(baNavigate);
+  ActionRecord navigate = Action(baNavigate);
   navigate.Url = FromUtf8(page);
   ASSERT_NE(StartShown(PreviewConfig(), navigate), 0u);
   EXPECT_TRUE(WaitForBlock(kBlue, 200, 100));
@@ -178,7 +178,7 @@ TEST_F(PreviewContent, RefreshWritesTheMailToAPrivateFileAndLoadsIt) {
   const std::string temp = files_.Path() + "/temp";
   std::filesystem::create_directory(temp);
   std::filesystem::copy_file(files_.Path() + "/mark.svg", temp + "/mark.svg");
-  TWebMailConfigItem config = PreviewConfig();
+  ConfigRecord config = PreviewConfig();
   config.TempDirectory = FromUtf8(temp);
   const std::u16string mail =
       Page(Block(u"#ff0000", 100, 50) + u"<img src='mark.svg'><p>Gr\u00fc\u00dfe \u6765\u81ea</p>");
@@ -201,7 +201,7 @@ TEST_F(PreviewContent, RefreshWritesTheMailToAPrivateFileAndLoadsIt) {
 }
 
 TEST_F(PreviewContent, ZoomSentBeforeAnyContentScalesTheMail) {
-  TWebMailFormAction zoom = Action(baSetZoom);
+  ActionRecord zoom = Action(baSetZoom);
   zoom.ZoomPercent = 150;  // level 3: 1.2^3
   ASSERT_NE(StartShown(PreviewConfig(), zoom), 0u);
   ASSERT_TRUE(client_.Send(ShowHtml(Page(Block(u"#0000ff", 250, 100)))));
@@ -227,7 +227,7 @@ TEST_F(PreviewContent, SearchTextIsMarkedInTheNextMailShown) {
   ASSERT_NE(StartShown(PreviewConfig(), ShowHtml(Page(Block(u"#ff0000", 100, 50)))), 0u);
   // The start message's action is carried out once the browser is ready; later ones after it.
   ASSERT_TRUE(WaitForBlock(kRed, 100, 50));
-  TWebMailFormAction search = Action(baSearchAndHighlight);
+  ActionRecord search = Action(baSearchAndHighlight);
   search.HighlightText = u"needle";
   ASSERT_TRUE(client_.Send(search));
   ASSERT_TRUE(client_.Send(ShowHtml(Page(u"<p>hay NEEDLE hay</p>"))));
@@ -242,7 +242,7 @@ TEST_F(PreviewContent, SearchTextIsMarkedInTheNextMailShown) {
 
 struct ScriptCase {
   const char* name;
-  TWebMailViewMode mode;
+  PreviewMode mode;
   std::uint32_t colourShown;
 };
 
@@ -251,7 +251,7 @@ class PreviewPageScripts : public PreviewContent,
 
 // A script element and an event attribute that would paint the block green.
 TEST_P(PreviewPageScripts, RunOnlyOutsidePreviewMode) {
-  TWebMailConfigItem config = PreviewConfig();
+  ConfigRecord config = PreviewConfig();
   config.ViewMode = GetParam().mode;
   const std::u16string paint = u"document.getElementById('block').style.background='#00ff00'";
   const std::u16string mail = Page(Block(u"#ff0000", 300, 200) + u"<script>" + paint +
@@ -266,16 +266,15 @@ TEST_P(PreviewPageScripts, RunOnlyOutsidePreviewMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PreviewPageScripts,
-                         ::testing::Values(ScriptCase{"Preview", TWebMailViewMode::vmPreview, kRed},
-                                           ScriptCase{"WebMail", TWebMailViewMode::vmWebMail,
-                                                      kGreen}),
+                         ::testing::Values(ScriptCase{"Preview", PreviewMode::vmPreview, kRed},
+                                           ScriptCase{"WebMail", PreviewMode::vmWebMail, kGreen}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreviewContent, WebMailScriptRunsOnceOnEachMatchingPage) {
   const std::string login = files_.Write("login.html", ToUtf8(Page(Block(u"#ff0000", 100, 50))));
   const std::string other = files_.Write("other.html", ToUtf8(Page(Block(u"#0000ff", 100, 50))));
-  TWebMailConfigItem config = PreviewConfig();
-  config.ViewMode = TWebMailViewMode::vmWebMail;
+  ConfigRecord config = PreviewConfig();
+  config.ViewMode = PreviewMode::vmWebMail;
   config.LoginURL = FromUtf8(login);
   config.ExecuteScripts = true;
   // Reports the page it ran on through a callback address.
@@ -286,7 +285,7 @@ TEST_F(PreviewContent, WebMailScriptRunsOnceOnEachMatchingPage) {
   ASSERT_NE(StartShown(config, Action(baNone)), 0u);
   EXPECT_TRUE(WaitFor([&] { return Callbacks().size() == 1; }, kShowTimeout));
 
-  TWebMailFormAction navigate = Action(baNavigate);
+  ActionRecord navigate = Action(baNavigate);
   navigate.Url = FromUtf8(other);
   ASSERT_TRUE(client_.Send(navigate));
   EXPECT_TRUE(WaitForBlock(kBlue, 100, 50));
@@ -300,8 +299,8 @@ TEST_F(PreviewContent, WebMailScriptRunsOnceOnEachMatchingPage) {
 TEST_F(PreviewContent, AClickHandsTheKeyboardToTheEmbeddedPreview) {
   // A web-mail page that reports the click it got and then the keys typed, through callback
   // addresses, whichever of its elements has the focus.
-  TWebMailConfigItem config = PreviewConfig();
-  config.ViewMode = TWebMailViewMode::vmWebMail;
+  ConfigRecord config = PreviewConfig();
+  config.ViewMode = PreviewMode::vmWebMail;
   const std::u16string page =
       u"<div style='width:300px;height:60px' onmousedown=\"location.href = "
       u"'lira-callback://lira-content.invalid/clicked?'\"></div>"

@@ -47,9 +47,9 @@ std::uint32_t AfterExpiry() { return g_expiryPassedAt; }
 
 // Nobody reads what was sent to a preview that has ended: those blocks close when they expire.
 void ExpireUnreadBlocks() {
-  g_expiryPassedAt = GetTickCount() + ExpiryTime + 1;
+  g_expiryPassedAt = GetTickCount() + kBlockExpiryMs + 1;
   SetTickSource(&AfterExpiry);
-  TIPCSendMessage::PurgeExpired();
+  IpcMessageSender::PurgeExpired();
   SetTickSource(nullptr);
 }
 
@@ -155,7 +155,7 @@ TEST_F(PreviewHost, StatusTextFollowsTheLinkUnderThePointer) {
   ASSERT_NE(form, 0u);
   auto hintReported = [this](const std::u16string& text) {
     return [this, text] {
-      return !reports_.empty() && reports_.back().DoAction == TWebMailBrowserAction::baHintStr &&
+      return !reports_.empty() && reports_.back().DoAction == BrowserAction::baHintStr &&
              reports_.back().HintStr == text;
     };
   };
@@ -188,8 +188,8 @@ TEST_F(PreviewHost, ClientWindowDestroyedUnderThePreviewEndsItQuietly) {
   XDestroyWindow(display_, parent_);
   XSync(display_, False);
   EXPECT_TRUE(client_.Send(ShowHtml(u"<p>After</p>")));
-  TWebMailFormAction zoom;
-  zoom.DoAction = TWebMailBrowserAction::baSetZoom;
+  ActionRecord zoom;
+  zoom.DoAction = BrowserAction::baSetZoom;
   zoom.ZoomPercent = 150;
   EXPECT_TRUE(client_.Send(zoom));
   EXPECT_TRUE(client_.MoveTo(static_cast<WindowHandle>(parent_)));

@@ -80,7 +80,7 @@ class PreviewMenu : public ::testing::Test {
         XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 600, 400, 0, 0, 0xFFFFFF);
     XMapWindow(display_, parent_);
     XSync(display_, False);
-    client_.OnReport = [this](const TWebMailFormAction& report) { reports_.push_back(report); };
+    client_.onReport = [this](const ActionRecord& report) { reports_.push_back(report); };
   }
 
   void TearDown() override {
@@ -97,23 +97,23 @@ class PreviewMenu : public ::testing::Test {
     return true;
   }
 
-  static TWebMailConfigItem Config(std::u16string translationUrl = kTranslationUrl) {
-    TWebMailConfigItem config;
-    config.ViewMode = TWebMailViewMode::vmPreview;
+  static ConfigRecord Config(std::u16string translationUrl = kTranslationUrl) {
+    ConfigRecord config;
+    config.ViewMode = PreviewMode::vmPreview;
     config.TranslationURL = std::move(translationUrl);
     return config;
   }
 
-  static TWebMailFormAction Action(TWebMailBrowserAction code, std::u16string text = {}) {
-    TWebMailFormAction action;
+  static ActionRecord Action(BrowserAction code, std::u16string text = {}) {
+    ActionRecord action;
     action.DoAction = code;
-    if (code == TWebMailBrowserAction::baDisplayHTML) action.DirectHTML = std::move(text);
-    if (code == TWebMailBrowserAction::baNavigate) action.Url = std::move(text);
+    if (code == BrowserAction::baDisplayHTML) action.DirectHTML = std::move(text);
+    if (code == BrowserAction::baNavigate) action.Url = std::move(text);
     return action;
   }
 
   // Starts the preview in our window with the first action; true once it has reported.
-  bool Start(const TWebMailFormAction& first, TWebMailConfigItem config = Config()) {
+  bool Start(const ActionRecord& first, ConfigRecord config = Config()) {
     config.ParentWindow = static_cast<std::uint32_t>(parent_);
     return client_.Start(kLirabox, config, first) &&
            WaitFor([this] { return client_.PreviewWindow() != 0; }, kStartTimeout);
@@ -121,14 +121,13 @@ class PreviewMenu : public ::testing::Test {
 
   // Starts the preview on the test page and waits until its link answers the pointer.
   bool StartOnTestPage(const std::string& imageUrl) {
-    if (!Start(Action(TWebMailBrowserAction::baDisplayHTML, TestPage(imageUrl)))) return false;
+    if (!Start(Action(BrowserAction::baDisplayHTML, TestPage(imageUrl)))) return false;
     bool onLink = false;
     return WaitFor(
         [&] {
           onLink = !onLink;
           input_.MoveTo(parent_, onLink ? kLinkX : kLinkX + 400, kLinkY);
-          return !reports_.empty() &&
-                 reports_.back().DoAction == TWebMailBrowserAction::baHintStr &&
+          return !reports_.empty() && reports_.back().DoAction == BrowserAction::baHintStr &&
                  reports_.back().HintStr == FromAscii(kLink);
         },
         kStartTimeout);
@@ -187,12 +186,12 @@ class PreviewMenu : public ::testing::Test {
 
   // Sends the action, then waits for the answer to a selection request sent after it, which
   // comes only once everything the action asked of the web process has been answered.
-  bool SendAndSettle(const TWebMailFormAction& action, const TWebMailConfigItem* config = nullptr) {
+  bool SendAndSettle(const ActionRecord& action, const ConfigRecord* config = nullptr) {
     const std::size_t before = reports_.size();
-    return client_.Send(action, config) &&
-           client_.Send(Action(TWebMailBrowserAction::baGetSelectedHtml)) && WaitFor([&] {
+    return client_.Send(action, config) && client_.Send(Action(BrowserAction::baGetSelectedHtml)) &&
+           WaitFor([&] {
              for (std::size_t i = before; i < reports_.size(); ++i) {
-               if (reports_[i].DoAction == TWebMailBrowserAction::baGetSelectedHtml) return true;
+               if (reports_[i].DoAction == BrowserAction::baGetSelectedHtml) return true;
              }
              return false;
            });
@@ -206,14 +205,14 @@ class PreviewMenu : public ::testing::Test {
   Display* display_ = connection_.Get();
   test::ScreenInput input_{display_, clipboardConnection_.Get()};
   MessageDispatcher dispatcher_{display_};
-  TPreviewClient client_{dispatcher_};
+  PreviewClient client_{dispatcher_};
   Window parent_ = 0;
-  std::vector<TWebMailFormAction> reports_;
+  std::vector<ActionRecord> reports_;
 };
 
 TEST_F(PreviewMenu, TranslationWithoutSelectionTakesTheWholeMail) {
   ASSERT_TRUE(StartOnTestPage("about:blank"));
-  ASSERT_TRUE(client_.Send(Action(TWebMailBrowserAction::baTranslation)));
+  ASSERT_TRUE(client_.Send(Action(BrowserAction::baTranslation)));
   const auto opened = TranslationOpened();
   ASSERT_TRUE(opened);
   EXPECT_TRUE(opened->starts_with(kTranslationPrefix)) << *opened;
@@ -227,12 +226,12 @@ TEST_F(PreviewMenu, TranslationTakesTheSelectedWord) {
   input_.Click(1, 2);
   // The engine passes the clicks on to the page in its own time.
   ASSERT_TRUE(WaitFor([this] {
-    return SendAndSettle(Action(TWebMailBrowserAction::baGetSelectedHtml)) &&
+    return SendAndSettle(Action(BrowserAction::baGetSelectedHtml)) &&
            reports_.back().SelectedHtml == u"Hello";
   }));
 
   // The client's command asks the web process for the selection.
-  ASSERT_TRUE(client_.Send(Action(TWebMailBrowserAction::baTranslation)));
+  ASSERT_TRUE(client_.Send(Action(BrowserAction::baTranslation)));
   EXPECT_EQ(TranslationOpened(), std::string(kTranslationPrefix) + "Hello");
 
   // The menu on the selection carries it from the web process.
@@ -286,7 +285,7 @@ TEST_F(PreviewMenu, AFailedDownloadKeepsTheFileAndThePreviewServesOn) {
   ASSERT_FALSE(OpenImageMenu().empty());
   ASSERT_TRUE(Pick(1));
   EXPECT_TRUE(WaitFor([&] { return server.Answered("/once/pic.png") == 2; }));
-  EXPECT_TRUE(SendAndSettle(Action(TWebMailBrowserAction::baTranslation)));
+  EXPECT_TRUE(SendAndSettle(Action(BrowserAction::baTranslation)));
   EXPECT_TRUE(TranslationOpened());
   EXPECT_EQ(ReadFile(target), "old");
 }
@@ -307,22 +306,22 @@ class NothingToTranslate : public PreviewMenu,
 
 TEST_P(NothingToTranslate, OpensNothingAndThePreviewServesOn) {
   const Untranslatable& c = GetParam();
-  TWebMailFormAction first = Action(TWebMailBrowserAction::baGetSelectedHtml);
+  ActionRecord first = Action(BrowserAction::baGetSelectedHtml);
   std::string mail;
   if (c.fileGone) {
     mail = files_.Write("mail.html", "<p>Gone</p>");
-    first = Action(TWebMailBrowserAction::baNavigate, FromAscii(mail));
+    first = Action(BrowserAction::baNavigate, FromAscii(mail));
   } else if (!c.html.empty()) {
-    first = Action(TWebMailBrowserAction::baDisplayHTML, c.html);
+    first = Action(BrowserAction::baDisplayHTML, c.html);
   }
   ASSERT_TRUE(Start(first, Config(c.pattern)));
   if (c.fileGone) std::filesystem::remove(mail);
-  EXPECT_TRUE(SendAndSettle(Action(TWebMailBrowserAction::baTranslation)));
+  EXPECT_TRUE(SendAndSettle(Action(BrowserAction::baTranslation)));
   EXPECT_TRUE(NothingOpened());
 
-  const TWebMailConfigItem good = Config();
-  EXPECT_TRUE(client_.Send(Action(TWebMailBrowserAction::baDisplayHTML, u"<p>Fine</p>"), &good));
-  EXPECT_TRUE(client_.Send(Action(TWebMailBrowserAction::baTranslation)));
+  const ConfigRecord good = Config();
+  EXPECT_TRUE(client_.Send(Action(BrowserAction::baDisplayHTML, u"<p>Fine</p>"), &good));
+  EXPECT_TRUE(client_.Send(Action(BrowserAction::baTranslation)));
   EXPECT_EQ(TranslationOpened(), std::string(kTranslationPrefix) + "Fine");
 }
 

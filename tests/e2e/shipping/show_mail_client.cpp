@@ -67,7 +67,7 @@ struct Client {
 int Run(const char* lirabox) {
   lira::MessageDispatcher dispatcher(lira::GdkXDisplay());
   lira::GdkMessagePump pump(dispatcher);
-  lira::TPreviewClient preview(dispatcher);
+  lira::PreviewClient preview(dispatcher);
   Client client;
   client.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWidget* area = gtk_drawing_area_new();
@@ -76,15 +76,15 @@ int Run(const char* lirabox) {
   gtk_widget_show_all(client.window);
   gdk_window_ensure_native(gtk_widget_get_window(area));
 
-  lira::TWebMailConfigItem config;
-  config.ViewMode = lira::TWebMailViewMode::vmPreview;
+  lira::ConfigRecord config;
+  config.ViewMode = lira::PreviewMode::vmPreview;
   config.ParentWindow = static_cast<std::uint32_t>(GDK_WINDOW_XID(gtk_widget_get_window(area)));
   config.TempDirectory = lira::GetTempDir() + u"/show-mail-client";
-  lira::TWebMailFormAction show;
-  show.DoAction = lira::TWebMailBrowserAction::baDisplayHTML;
+  lira::ActionRecord show;
+  show.DoAction = lira::BrowserAction::baDisplayHTML;
   show.DirectHTML = kMail;
   // Once the preview has reported, look at the window until the mail shows.
-  preview.OnReport = [&client](const lira::TWebMailFormAction&) {
+  preview.onReport = [&client](const lira::ActionRecord&) {
     if (client.watching) return;
     client.watching = true;
     g_timeout_add(
@@ -112,7 +112,7 @@ int Run(const char* lirabox) {
       },
       nullptr);
   gtk_main();
-  preview.OnReport = nullptr;
+  preview.onReport = nullptr;
   preview.Close();
   preview.Process().WaitForExit(std::chrono::seconds(10));
   return client.exitCode;

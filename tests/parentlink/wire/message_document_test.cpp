@@ -11,27 +11,27 @@ TEST(LoadMessageDocumentTest, ReadsActionAndConfigItem) {
       u"<msg DoAction=\"19\" DirectHTMLIsCoded=\"0\" Url=\"about:blank\">"
       u"<ConfigItem ViewMode=\"1\" ParentWindow=\"-1\" Script=\"x\"/>"
       u"<DirectHTML><![CDATA[<p>\u4E2D</p>]]></DirectHTML></msg>";
-  TWebMailFormAction action;
-  TWebMailConfigItem config;
+  ActionRecord action;
+  ConfigRecord config;
   config.Email = u"kept";
-  const TMessageLoadResult r = LoadMessageDocument(xml, action, &config);
+  const MessageLoadResult r = LoadMessageDocument(xml, action, &config);
   EXPECT_TRUE(r.ok);
   EXPECT_TRUE(r.hadConfig);
-  EXPECT_EQ(action.DoAction, TWebMailBrowserAction::baDisplayHTML);
+  EXPECT_EQ(action.DoAction, BrowserAction::baDisplayHTML);
   EXPECT_EQ(action.DirectHTML, u"<p>\u4E2D</p>");
   EXPECT_EQ(action.Url, u"about:blank");
-  EXPECT_EQ(config.ViewMode, TWebMailViewMode::vmPreview);
+  EXPECT_EQ(config.ViewMode, PreviewMode::vmPreview);
   EXPECT_EQ(config.ParentWindow, 4294967295u);
   EXPECT_EQ(config.Email, u"kept");
 }
 
 TEST(LoadMessageDocumentTest, ConfigurationOnlyWhenAskedAndPresent) {
   const std::u16string xml = u"<root DoAction=\"0\"><ConfigItem Email=\"a@b\"/></root>";
-  TWebMailFormAction action;
-  TWebMailConfigItem config;
+  ActionRecord action;
+  ConfigRecord config;
   EXPECT_FALSE(LoadMessageDocument(xml, action, nullptr).hadConfig);
 
-  const TMessageLoadResult none = LoadMessageDocument(u"<root DoAction=\"7\"/>", action, &config);
+  const MessageLoadResult none = LoadMessageDocument(u"<root DoAction=\"7\"/>", action, &config);
   EXPECT_TRUE(none.ok);
   EXPECT_FALSE(none.hadConfig);
   EXPECT_EQ(config.Email, u"");
@@ -44,9 +44,9 @@ TEST(LoadMessageDocumentTest, BadTextReadsNothing) {
   const std::u16string bad[] = {u"", u"<root DoAction=\"7\"", u"no xml", u"<a DoAction=\"7\"/><b/>",
                                 u"<root DoAction=\"7\"></wrong>"};
   for (const std::u16string& xml : bad) {
-    TWebMailFormAction action;
+    ActionRecord action;
     EXPECT_FALSE(LoadMessageDocument(xml, action, nullptr).ok);
-    EXPECT_EQ(action.DoAction, TWebMailBrowserAction::baNone);
+    EXPECT_EQ(action.DoAction, BrowserAction::baNone);
   }
 }
 
@@ -54,25 +54,25 @@ TEST(LoadMessageDocumentTest, BadHtmlContentStopsBeforeTheConfiguration) {
   const std::u16string xml =
       u"<root DoAction=\"19\" Url=\"u\"><ConfigItem Email=\"a@b\"/>"
       u"<DirectHTML>a<i/>b</DirectHTML></root>";
-  TWebMailFormAction action;
-  TWebMailConfigItem config;
-  const TMessageLoadResult r = LoadMessageDocument(xml, action, &config);
+  ActionRecord action;
+  ConfigRecord config;
+  const MessageLoadResult r = LoadMessageDocument(xml, action, &config);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(action.Url, u"u");
   EXPECT_EQ(config.Email, u"");
 }
 
 TEST(LoadMessageDocumentTest, LineBreaksInElementTextSurvive) {
-  TWebMailFormAction action;
-  TWebMailConfigItem config;
+  ActionRecord action;
+  ConfigRecord config;
   LoadMessageDocument(u"<root><ConfigItem><Script>a\r\nb</Script></ConfigItem></root>", action,
                       &config);
   EXPECT_EQ(config.Script, u"a\r\nb");
 }
 
 TEST(WriteReportTest, TwentyOneAttributesInDeclarationOrder) {
-  TWebMailFormAction action;
-  action.DoAction = TWebMailBrowserAction::baHintStr;
+  ActionRecord action;
+  action.DoAction = BrowserAction::baHintStr;
   action.IPCHandle = 0x80000001u;
   action.HintStr = u"https://example.org/?a=1&b=\"2\"";
   action.DragDropFiles = u"/tmp/a\r\n/tmp/b\r\n";
@@ -87,14 +87,14 @@ TEST(WriteReportTest, TwentyOneAttributesInDeclarationOrder) {
 }
 
 TEST(WriteReportTest, ReportReadsBackIntoTheSameValues) {
-  TWebMailFormAction sent;
-  sent.DoAction = TWebMailBrowserAction::baCallback;
+  ActionRecord sent;
+  sent.DoAction = BrowserAction::baCallback;
   sent.IPCHandle = 4294967295u;
   sent.CallbackAction = u"\u4E2D&<>";
   sent.DragDropFiles = u"/a\r\n/b\r\n";
   const std::optional<std::u16string> text = WriteReport(sent);
   ASSERT_TRUE(text);
-  TWebMailFormAction got;
+  ActionRecord got;
   ASSERT_TRUE(LoadMessageDocument(*text, got, nullptr).ok);
   EXPECT_EQ(got.DoAction, sent.DoAction);
   EXPECT_EQ(got.IPCHandle, sent.IPCHandle);
@@ -109,10 +109,10 @@ TEST(WriteReportTest, DisplayHtmlSurvivesTheTextOnEitherPath) {
   const std::pair<std::u16string, std::u16string> cases[] = {
       {raw, raw}, {coded, coded}, {codedOutsideAnsi, u"\uFEFF" + codedOutsideAnsi}};
   for (const auto& [html, expected] : cases) {
-    TWebMailFormAction sent;
-    sent.DoAction = TWebMailBrowserAction::baDisplayHTML;
+    ActionRecord sent;
+    sent.DoAction = BrowserAction::baDisplayHTML;
     sent.DirectHTML = html;
-    TWebMailFormAction got;
+    ActionRecord got;
     ASSERT_TRUE(LoadMessageDocument(WriteReport(sent).value(), got, nullptr).ok);
     EXPECT_EQ(got.DirectHTML, expected);
   }

@@ -15,24 +15,21 @@ using testing::Parse;
 using testing::Print;
 
 // One property of every kind, each starting away from its default so that "unchanged" shows.
-class TSample : public TRttiObject {
+class SampleRecord : public XmlRecord {
  public:
   std::uint32_t Handle = 7;
   std::int32_t Signed = 7;
   std::uint16_t Word = 7;
-  std::int64_t Big = 7;
-  double Ratio = 1.5;
   std::u16string Text = u"old";
   bool Flag = true;
-  TWebMailViewMode Mode = TWebMailViewMode::vmWebMail;
-  TShiftState Shift{TShiftStateMember::ssAlt};
+  PreviewMode Mode = PreviewMode::vmWebMail;
+  ShiftFlags Shift{ShiftFlag::ssAlt};
 
-  const TPropertyTable& Properties() const override {
-    using C = TSample;
-    static const TPropertyTable table = {
+  const PropertyTable& Properties() const override {
+    using C = SampleRecord;
+    static const PropertyTable table = {
         Published(u"Handle", &C::Handle), Published(u"Signed", &C::Signed),
-        Published(u"Word", &C::Word),     Published(u"Big", &C::Big),
-        Published(u"Ratio", &C::Ratio),   Published(u"Text", &C::Text),
+        Published(u"Word", &C::Word),     Published(u"Text", &C::Text),
         Published(u"Flag", &C::Flag),     Published(u"Mode", &C::Mode),
         Published(u"Shift", &C::Shift),
     };
@@ -40,8 +37,8 @@ class TSample : public TRttiObject {
   }
 };
 
-const TPropertyInfo& PropertyNamed(const TRttiObject& o, std::u16string_view name) {
-  for (const TPropertyInfo& p : o.Properties()) {
+const PropertyInfo& PropertyNamed(const XmlRecord& o, std::u16string_view name) {
+  for (const PropertyInfo& p : o.Properties()) {
     if (p.name == name) return p;
   }
   throw std::logic_error("no such property");
@@ -54,8 +51,8 @@ struct ValueCase {
   std::u16string_view property;
   Source source;
   const char* text;
-  TPropertyValue expected;  // the value after reading
-  const char* written;      // the text it is then written as
+  PropertyValue expected;  // the value after reading
+  const char* written;     // the text it is then written as
 };
 
 std::ostream& operator<<(std::ostream& os, const ValueCase& c) { return os << c.label; }
@@ -82,15 +79,6 @@ const ValueCase kValueCases[] = {
     {"integer_wraps", u"Signed", Source::Attribute, "2147483648", I{-2147483648LL}, "-2147483648"},
     {"word_minus_one", u"Word", Source::Attribute, "-1", I{65535}, "65535"},
     {"word_truncates", u"Word", Source::Attribute, "65537", I{1}, "1"},
-    // 64-bit integers.
-    {"int64_max", u"Big", Source::Attribute, "9223372036854775807", I{9223372036854775807LL},
-     "9223372036854775807"},
-    {"int64_junk_keeps", u"Big", Source::Attribute, "x", I{7}, "7"},
-    {"int64_empty_child_keeps", u"Big", Source::EmptyChild, "", I{7}, "7"},
-    // Floating point (the C locale's separator in tests).
-    {"float", u"Ratio", Source::Attribute, "2.25", 2.25, "2.25"},
-    {"float_junk_keeps", u"Ratio", Source::Attribute, "2,5x", 1.5, "1.5"},
-    {"float_empty_child_keeps", u"Ratio", Source::EmptyChild, "", 1.5, "1.5"},
     // Strings.
     {"string", u"Text", Source::Attribute, "new", std::u16string(u"new"), "new"},
     {"string_empty_attr_clears", u"Text", Source::Attribute, "", std::u16string(), ""},
@@ -143,9 +131,9 @@ TEST_P(ValueTextTest, ReadsAndWritesTheValueText) {
       root.append_child(name.c_str());
       break;
   }
-  TSample sample;
+  SampleRecord sample;
   ASSERT_TRUE(sample.LoadFromNode(root));
-  const TPropertyInfo& prop = PropertyNamed(sample, c.property);
+  const PropertyInfo& prop = PropertyNamed(sample, c.property);
   EXPECT_EQ(prop.get(sample), c.expected);
 
   pugi::xml_document out;
@@ -158,17 +146,17 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, ValueTextTest, ::testing::ValuesIn(kValueCase
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The record of the worked example: five properties of different kinds.
-class TExample : public TRttiObject {
+class ExampleRecord : public XmlRecord {
  public:
-  TWebMailBrowserAction DoAction = TWebMailBrowserAction::baNone;
+  BrowserAction DoAction = BrowserAction::baNone;
   std::u16string Url;
   bool ExecuteScripts = false;
   std::uint32_t ParentWindow = 0;
-  TShiftState KeyShift;
+  ShiftFlags KeyShift;
 
-  const TPropertyTable& Properties() const override {
-    using C = TExample;
-    static const TPropertyTable table = {
+  const PropertyTable& Properties() const override {
+    using C = ExampleRecord;
+    static const PropertyTable table = {
         Published(u"DoAction", &C::DoAction),
         Published(u"Url", &C::Url),
         Published(u"ExecuteScripts", &C::ExecuteScripts),
@@ -179,13 +167,13 @@ class TExample : public TRttiObject {
   }
 };
 
-TExample FilledExample() {
-  TExample e;
-  e.DoAction = TWebMailBrowserAction::baStateChanged;
+ExampleRecord FilledExample() {
+  ExampleRecord e;
+  e.DoAction = BrowserAction::baStateChanged;
   e.Url = u"about:blank";
   e.ExecuteScripts = true;
   e.ParentWindow = 4294967295u;
-  e.KeyShift = {TShiftStateMember::ssShift, TShiftStateMember::ssCtrl};
+  e.KeyShift = {ShiftFlag::ssShift, ShiftFlag::ssCtrl};
   return e;
 }
 
@@ -197,9 +185,9 @@ TEST(RttiObjectTest, ExampleWritesFiveAttributesInDeclarationOrder) {
             R"(<root DoAction="10" Url="about:blank" ExecuteScripts="1" ParentWindow="-1" )"
             R"(KeyShift="ssShift,ssCtrl"/>)");
 
-  TExample back;
+  ExampleRecord back;
   ASSERT_TRUE(back.LoadFromNode(root));
-  EXPECT_EQ(back.DoAction, TWebMailBrowserAction::baStateChanged);
+  EXPECT_EQ(back.DoAction, BrowserAction::baStateChanged);
   EXPECT_EQ(back.Url, u"about:blank");
   EXPECT_TRUE(back.ExecuteScripts);
   EXPECT_EQ(back.ParentWindow, 4294967295u);
@@ -208,22 +196,22 @@ TEST(RttiObjectTest, ExampleWritesFiveAttributesInDeclarationOrder) {
 
 TEST(RttiObjectTest, MissingPropertiesKeepTheirValues) {
   pugi::xml_document doc;
-  TExample e = FilledExample();
+  ExampleRecord e = FilledExample();
   ASSERT_TRUE(e.LoadFromNode(Parse(doc, R"(<root DoAction="3"/>)")));
-  EXPECT_EQ(e.DoAction, TWebMailBrowserAction::baStop);
+  EXPECT_EQ(e.DoAction, BrowserAction::baStop);
   EXPECT_EQ(e.Url, u"about:blank");
   EXPECT_TRUE(e.ExecuteScripts);
 
-  TExample untouched = FilledExample();
+  ExampleRecord untouched = FilledExample();
   ASSERT_TRUE(untouched.LoadFromNode(Parse(doc, "<root/>")));
-  EXPECT_EQ(untouched.DoAction, TWebMailBrowserAction::baStateChanged);
+  EXPECT_EQ(untouched.DoAction, BrowserAction::baStateChanged);
   EXPECT_EQ(untouched.ParentWindow, 4294967295u);
 }
 
 TEST(RttiObjectTest, ChildElementBeatsAttribute) {
   pugi::xml_document doc;
   pugi::xml_node root = Parse(doc, R"(<root Url="attr"><Url>child</Url></root>)");
-  TExample e;
+  ExampleRecord e;
   e.LoadFromNode(root);
   EXPECT_EQ(e.Url, u"child");
 
@@ -235,10 +223,10 @@ TEST(RttiObjectTest, ChildElementBeatsAttribute) {
 
 TEST(RttiObjectTest, NamesCompareWithCase) {
   pugi::xml_document doc;
-  TExample e;
+  ExampleRecord e;
   e.LoadFromNode(Parse(doc, R"(<root url="x" doaction="5"/>)"));
   EXPECT_EQ(e.Url, u"");
-  EXPECT_EQ(e.DoAction, TWebMailBrowserAction::baNone);
+  EXPECT_EQ(e.DoAction, BrowserAction::baNone);
 }
 
 TEST(RttiObjectTest, ExcludedNamesInAnyCaseAreNeitherWrittenNorRead) {
@@ -248,12 +236,12 @@ TEST(RttiObjectTest, ExcludedNamesInAnyCaseAreNeitherWrittenNorRead) {
   FilledExample().SaveToNode(root, exclude);
   EXPECT_EQ(AttributeNames(root), (std::vector<std::string>{"ExecuteScripts", "ParentWindow"}));
 
-  TExample e;
+  ExampleRecord e;
   e.LoadFromNode(Parse(doc, R"(<root DoAction="7" Url="x" KeyShift="ssPen" ParentWindow="9"/>)"),
                  exclude);
-  EXPECT_EQ(e.DoAction, TWebMailBrowserAction::baNone);
+  EXPECT_EQ(e.DoAction, BrowserAction::baNone);
   EXPECT_EQ(e.Url, u"");
-  EXPECT_EQ(e.KeyShift, TShiftState{});
+  EXPECT_EQ(e.KeyShift, ShiftFlags{});
   EXPECT_EQ(e.ParentWindow, 9u);
 }
 
@@ -261,11 +249,11 @@ TEST(RttiObjectTest, MixedContentFailsOnlyThatProperty) {
   pugi::xml_document doc;
   pugi::xml_node root =
       Parse(doc, R"(<root DoAction="8" ParentWindow="5"><Url>a<b/>c</Url></root>)");
-  TExample e;
+  ExampleRecord e;
   e.Url = u"kept";
   EXPECT_TRUE(e.LoadFromNode(root));
   EXPECT_EQ(e.Url, u"kept");
-  EXPECT_EQ(e.DoAction, TWebMailBrowserAction::baSetZoom);
+  EXPECT_EQ(e.DoAction, BrowserAction::baSetZoom);
   EXPECT_EQ(e.ParentWindow, 5u);
 
   FilledExample().SaveToNode(root);
@@ -275,12 +263,12 @@ TEST(RttiObjectTest, MixedContentFailsOnlyThatProperty) {
 }
 
 TEST(RttiObjectTest, NullElementAndClassWithoutProperties) {
-  TExample e = FilledExample();
+  ExampleRecord e = FilledExample();
   e.SaveToNode(pugi::xml_node());
   EXPECT_FALSE(e.LoadFromNode(pugi::xml_node()));
 
   pugi::xml_document doc;
-  TRttiObject plain;
+  XmlRecord plain;
   EXPECT_FALSE(plain.LoadFromNode(Parse(doc, R"(<root a="1"/>)")));
   plain.SaveToNode(doc.document_element());
   EXPECT_EQ(Print(doc.document_element()), R"(<root a="1"/>)");

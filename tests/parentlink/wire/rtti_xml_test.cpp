@@ -38,7 +38,7 @@ TEST(ReadValueTest, ChildThenAttributeThenDefault) {
   EXPECT_EQ(ReadPathValue(root, u"p/q", u"d"), u"deep");
   EXPECT_EQ(ReadPathValue(root, u"blank", u"d"), u"d");
   EXPECT_EQ(ReadPathValue(root, u"p/x", u"d"), u"d");
-  EXPECT_THROW(ReadPathValue(root, u"p", u"d"), EXmlContentError);
+  EXPECT_THROW(ReadPathValue(root, u"p", u"d"), XmlContentError);
 }
 
 TEST(WriteNamedValueTest, LineBreaksGoIntoElementText) {
@@ -58,8 +58,8 @@ TEST(ElementValueTest, OneTextOrNothing) {
   EXPECT_EQ(ElementValue(root.child("t")), u"x");
   EXPECT_EQ(ElementValue(root.child("d")), u"<p>");
   EXPECT_EQ(ElementValue(root.child("e")), std::nullopt);
-  EXPECT_THROW(ElementValue(root.child("m")), EXmlContentError);
-  EXPECT_THROW(SetElementValue(root.child("m"), u"y"), EXmlContentError);
+  EXPECT_THROW(ElementValue(root.child("m")), XmlContentError);
+  EXPECT_THROW(SetElementValue(root.child("m"), u"y"), XmlContentError);
 
   SetElementValue(root.child("d"), u"new");
   SetElementValue(root.child("e"), u"filled");

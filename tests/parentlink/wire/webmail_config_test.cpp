@@ -14,18 +14,18 @@ using testing::AttributeNames;
 using testing::Parse;
 using testing::Print;
 
-TWebMailFormAction Display(std::u16string html) {
-  TWebMailFormAction a;
-  a.DoAction = TWebMailBrowserAction::baDisplayHTML;
+ActionRecord Display(std::u16string html) {
+  ActionRecord a;
+  a.DoAction = BrowserAction::baDisplayHTML;
   a.DirectHTML = std::move(html);
   return a;
 }
 
 // Writes the action into "<root/>" and reads it back into a fresh action.
-std::u16string RoundTrip(const TWebMailFormAction& action, pugi::xml_document& doc) {
+std::u16string RoundTrip(const ActionRecord& action, pugi::xml_document& doc) {
   pugi::xml_node root = Parse(doc, "<root/>");
   action.SaveToNode(root);
-  TWebMailFormAction back;
+  ActionRecord back;
   back.LoadFromNode(root);
   return back.DirectHTML;
 }
@@ -55,10 +55,10 @@ TEST(WebMailRecordsTest, PropertyTablesInDeclarationOrder) {
                                            "TempDirectory"};
   pugi::xml_document doc;
   pugi::xml_node root = Parse(doc, "<ConfigItem/>");
-  TWebMailConfigItem().SaveToNode(root);
+  ConfigRecord().SaveToNode(root);
   EXPECT_EQ(AttributeNames(root), config);
-  EXPECT_EQ(EnumNames(TWebMailBrowserAction{}).size(), 22u);
-  EXPECT_EQ(EnumNames(TWebMailBrowserAction{})[21], u"baCallback");
+  EXPECT_EQ(EnumNames(BrowserAction{}).size(), 22u);
+  EXPECT_EQ(EnumNames(BrowserAction{})[21], u"baCallback");
 }
 
 TEST(WebMailRecordsTest, ConfigItemReadsItsProperties) {
@@ -66,10 +66,10 @@ TEST(WebMailRecordsTest, ConfigItemReadsItsProperties) {
   pugi::xml_node item =
       Parse(doc, R"(<ConfigItem ViewMode="1" ExecuteScripts="True" IPCHandle="-2" )"
                  R"(MailID="-3" LoginURL="https://example.org/"/>)");
-  TWebMailConfigItem c;
+  ConfigRecord c;
   c.Email = u"kept@example.org";
   ASSERT_TRUE(c.LoadFromNode(item));
-  EXPECT_EQ(c.ViewMode, TWebMailViewMode::vmPreview);
+  EXPECT_EQ(c.ViewMode, PreviewMode::vmPreview);
   EXPECT_TRUE(c.ExecuteScripts);
   EXPECT_EQ(c.IPCHandle, 4294967294u);
   EXPECT_EQ(c.MailID, -3);
@@ -161,31 +161,31 @@ TEST(DirectHtmlTest, WritingTwiceLeavesOneElement) {
   EXPECT_EQ(Print(root.child("DirectHTML")), "<DirectHTML><![CDATA[<p>2</p>]]></DirectHTML>");
   EXPECT_FALSE(root.child("DirectHTML").next_sibling("DirectHTML"));
 
-  TWebMailFormAction other = Display(u"<p>3</p>");
-  other.DoAction = TWebMailBrowserAction::baHintStr;
+  ActionRecord other = Display(u"<p>3</p>");
+  other.DoAction = BrowserAction::baHintStr;
   other.SaveToNode(root);
   EXPECT_FALSE(root.child("DirectHTML"));
 }
 
 TEST(DirectHtmlTest, OtherActionsLeaveDirectHtmlUntouched) {
   pugi::xml_document doc;
-  TWebMailFormAction a = Display(u"before");
+  ActionRecord a = Display(u"before");
   a.LoadFromNode(
       Parse(doc, R"(<root DoAction="7"><DirectHTML><![CDATA[new]]></DirectHTML></root>)"));
-  EXPECT_EQ(a.DoAction, TWebMailBrowserAction::baNavigate);
+  EXPECT_EQ(a.DoAction, BrowserAction::baNavigate);
   EXPECT_EQ(a.DirectHTML, u"before");
 }
 
 TEST(DirectHtmlTest, MissingElementGivesEmptyHtml) {
   pugi::xml_document doc;
-  TWebMailFormAction a = Display(u"before");
+  ActionRecord a = Display(u"before");
   a.LoadFromNode(Parse(doc, R"(<root DoAction="19"/>)"));
   EXPECT_EQ(a.DirectHTML, u"");
 }
 
 TEST(DirectHtmlTest, CodedFlagAsChildElementIsHonoured) {
   pugi::xml_document doc;
-  TWebMailFormAction a;
+  ActionRecord a;
   a.LoadFromNode(Parse(doc,
                        "<root DoAction=\"19\" DirectHTMLIsCoded=\"0\"><DirectHTMLIsCoded>1"
                        "</DirectHTMLIsCoded><DirectHTML>PGI+aGk8L2I+\r\n</DirectHTML></root>"));
@@ -194,7 +194,7 @@ TEST(DirectHtmlTest, CodedFlagAsChildElementIsHonoured) {
 
 TEST(DirectHtmlTest, OnlyTheExactFlagOneDecodes) {
   pugi::xml_document doc;
-  TWebMailFormAction a;
+  ActionRecord a;
   a.LoadFromNode(Parse(
       doc, R"(<root DoAction="19" DirectHTMLIsCoded=" 1"><DirectHTML>PGI+</DirectHTML></root>)"));
   EXPECT_EQ(a.DirectHTML, u"PGI+");
@@ -202,10 +202,10 @@ TEST(DirectHtmlTest, OnlyTheExactFlagOneDecodes) {
 
 TEST(DirectHtmlTest, MixedContentReachesTheCaller) {
   pugi::xml_document doc;
-  TWebMailFormAction a;
+  ActionRecord a;
   EXPECT_THROW(a.LoadFromNode(Parse(
                    doc, R"(<root DoAction="19" Url="u"><DirectHTML>a<b/></DirectHTML></root>)")),
-               EXmlContentError);
+               XmlContentError);
   EXPECT_EQ(a.Url, u"u");
 }
 

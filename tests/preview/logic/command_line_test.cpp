@@ -31,7 +31,7 @@ TEST_P(CommandLineTest, ReadsHandlesStartMessageAndStartCondition) {
   std::vector<const char*> argv{"/opt/lira/lirabox"};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   std::vector<std::int32_t> reads;
-  const TCommandLine line = ParseCommandLine(argv, [&](std::int32_t id) {
+  const CommandLine line = ParseCommandLine(argv, [&](std::int32_t id) {
     reads.push_back(id);
     return ReadStartMessage(id);
   });

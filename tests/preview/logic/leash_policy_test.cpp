@@ -8,7 +8,7 @@ namespace lira {
 namespace {
 
 using enum NavigationKind;
-using enum TWebMailViewMode;
+using enum PreviewMode;
 
 NavigationContext Preview() {
   return {.viewMode = vmPreview,

@@ -23,7 +23,7 @@ void PrintTo(const NavigationOutcome& o, std::ostream* os) {
 
 namespace {
 
-using enum TWebMailViewMode;
+using enum PreviewMode;
 
 constexpr char16_t kShown[] = u"/mail/shown.html";
 
@@ -38,7 +38,7 @@ enum class Frame { Main, Sub, Own };
 
 struct Case {
   const char* name;
-  TWebMailViewMode mode;
+  PreviewMode mode;
   Frame frame;
   std::u16string address;
   NavigationOutcome expected;

@@ -1,4 +1,4 @@
-#include "platform/handled_object.h"
+#include "platform/message_window.h"
 
 #include <atomic>
 
@@ -20,27 +20,21 @@ WindowHandle CreateMessageWindow(Display* display) {
 
 }  // namespace
 
-THandledObject::THandledObject(MessageDispatcher& dispatcher) : dispatcher_(dispatcher) {
+MessageWindow::MessageWindow(MessageDispatcher& dispatcher) : dispatcher_(dispatcher) {
   Display* display = dispatcher.GetDisplay();
   handle_ = display ? CreateMessageWindow(display) : NextLocalHandle();
-  dispatcher_.Register(handle_, [this](TMessage& message) { WndProc(message); });
+  dispatcher_.Register(handle_, [this](const WindowMessage& message) {
+    if (onMessage) onMessage(message);
+  });
   // Peers learn the handle at once and may post to it before our loop runs again.
   if (display) XFlush(display);
 }
 
-THandledObject::~THandledObject() {
+MessageWindow::~MessageWindow() {
   dispatcher_.Unregister(handle_);
   if (!dispatcher_.GetDisplay()) return;
   XDestroyWindow(dispatcher_.GetDisplay(), handle_);
   XFlush(dispatcher_.GetDisplay());
-}
-
-void THandledObject::WndProc(TMessage& message) {
-  if (OnMessage) {
-    OnMessage(message);
-  } else {
-    message.Result = 0;
-  }
 }
 
 }  // namespace lira

@@ -63,29 +63,43 @@ TEST_F(WindowWatch, StoppingEndsTheThreadButNotTheProcess) {
   EXPECT_EQ(peer->WaitExit(kAnswerTime), kStoppedExit);
 }
 
-struct ProbeCase {
-  const char* what;
-  const char* answers;  // R right, W wrong, B the loop blocks for good
-  int exitCode;
+// A heartbeat on a clock that the test sets, so that "not yet" is shown by checks the watch made
+// rather than by time that passed.
+class HangWatch : public ::testing::Test {
+ protected:
+  static constexpr int kHangMs = 16000;
+
+  void SetUp() override { ASSERT_EQ(peer_.ReadLine(kAnswerTime), "ready"); }
+
+  void Tell(const std::string& command) {
+    peer_.WriteLine(command);
+    ASSERT_EQ(peer_.ReadLine(kAnswerTime), "ok") << command;
+  }
+  // The watch has looked at least twice more and left the process alive.
+  void ExpectAliveAfterChecks() {
+    peer_.WriteLine("checks 2");
+    EXPECT_EQ(peer_.ReadLine(kAnswerTime), "alive");
+  }
+
+  ChildProcess peer_{{LIRA_PARENTLINK_PEER, "hang-watch", "20", std::to_string(kHangMs)}};
 };
 
-void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.answers; }
-
-class ProbeWatch : public ::testing::TestWithParam<ProbeCase> {};
-
-TEST_P(ProbeWatch, EndsTheProcessOnlyAfterMoreMissesInARowThanAllowed) {
-  ChildProcess peer({LIRA_PARENTLINK_PEER, "probe-watch", "50", "100", "4", GetParam().answers});
-  ASSERT_EQ(peer.ReadLine(kAnswerTime), "ready");
-  EXPECT_EQ(peer.WaitExit(seconds(30)), GetParam().exitCode);
+TEST_F(HangWatch, EndsTheProcessWithCodeZeroOnceTheBeatIsOlderThanTheHangTime) {
+  Tell("time " + std::to_string(kHangMs));
+  ExpectAliveAfterChecks();
+  Tell("time " + std::to_string(kHangMs + 1));
+  EXPECT_EQ(peer_.WaitExit(kAnswerTime), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ProbeWatch,
-                         ::testing::Values(ProbeCase{"blocked_loop", "B", 0},
-                                           ProbeCase{"wrong_answers_are_misses", "WWWWW", 0},
-                                           ProbeCase{"a_right_answer_resets_the_count",
-                                                     "WWWWRWWWWRWWWWR", kStoppedExit},
-                                           ProbeCase{"all_right", "RRR", kStoppedExit}),
-                         [](const auto& info) { return std::string(info.param.what); });
+TEST_F(HangWatch, ABeatPutsTheEndOff) {
+  Tell("time " + std::to_string(kHangMs));
+  Tell("beat");
+  Tell("time " + std::to_string(2 * kHangMs));
+  ExpectAliveAfterChecks();
+  peer_.WriteLine("stop");
+  EXPECT_EQ(peer_.ReadLine(kAnswerTime), "stopped");
+  EXPECT_EQ(peer_.WaitExit(kAnswerTime), kStoppedExit);
+}
 
 }  // namespace
 }  // namespace lira

@@ -13,28 +13,28 @@ namespace lira {
 
 inline constexpr char kReportWindowClass[] = "TWebMailContentForm";
 
-class TReportWindow {
+class ClientReportWindow {
  public:
-  using ReportHandler = std::function<void(const TWebMailFormAction& report)>;
+  using ReportHandler = std::function<void(const ActionRecord& report)>;
   using CrashHandler = std::function<void()>;
   // A release notice: the handle it names and whether that was one of our open blocks.
   using ReleaseHandler = std::function<void(std::uint32_t handle, bool wasOpen)>;
 
   // An unmapped window on the dispatcher's connection, served by the dispatcher's loop.
-  explicit TReportWindow(MessageDispatcher& dispatcher);
-  ~TReportWindow();
-  TReportWindow(const TReportWindow&) = delete;
-  TReportWindow& operator=(const TReportWindow&) = delete;
+  explicit ClientReportWindow(MessageDispatcher& dispatcher);
+  ~ClientReportWindow();
+  ClientReportWindow(const ClientReportWindow&) = delete;
+  ClientReportWindow& operator=(const ClientReportWindow&) = delete;
 
   WindowHandle Handle() const { return handle_; }
 
   // Each report is read into a record of its own, so it shows exactly what the preview sent.
-  ReportHandler OnReport;
-  CrashHandler OnCrashNotice;
-  ReleaseHandler OnRelease;
+  ReportHandler onReport;
+  CrashHandler onCrashNotice;
+  ReleaseHandler onRelease;
 
  private:
-  void HandleMessage(TMessage& message);
+  void HandleMessage(const WindowMessage& message);
 
   MessageDispatcher& dispatcher_;
   WindowHandle handle_;

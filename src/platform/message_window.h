@@ -6,22 +6,19 @@
 
 namespace lira {
 
-class THandledObject {
+class MessageWindow {
  public:
   // The window is created on the dispatcher's connection and served by its loop; without a
   // connection the window is only a distinct handle inside the process that no peer can reach.
-  explicit THandledObject(MessageDispatcher& dispatcher);
-  virtual ~THandledObject();
-  THandledObject(const THandledObject&) = delete;
-  THandledObject& operator=(const THandledObject&) = delete;
+  explicit MessageWindow(MessageDispatcher& dispatcher);
+  ~MessageWindow();
+  MessageWindow(const MessageWindow&) = delete;
+  MessageWindow& operator=(const MessageWindow&) = delete;
 
   WindowHandle Handle() const { return handle_; }
 
-  // When set, it alone decides each message's result; otherwise every result is 0.
-  MessageHandler OnMessage;
-
- protected:
-  virtual void WndProc(TMessage& message);
+  // Gets every message to the window.
+  MessageHandler onMessage;
 
  private:
   MessageDispatcher& dispatcher_;

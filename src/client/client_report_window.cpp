@@ -1,4 +1,4 @@
-#include "client/report_window.h"
+#include "client/client_report_window.h"
 
 #include <X11/Xutil.h>
 
@@ -25,36 +25,36 @@ Window CreateClassedWindow(Display* display) {
 
 }  // namespace
 
-TReportWindow::TReportWindow(MessageDispatcher& dispatcher)
+ClientReportWindow::ClientReportWindow(MessageDispatcher& dispatcher)
     : dispatcher_(dispatcher),
       handle_(static_cast<WindowHandle>(CreateClassedWindow(dispatcher.GetDisplay()))) {
-  dispatcher_.Register(handle_, [this](TMessage& message) { HandleMessage(message); });
+  dispatcher_.Register(handle_, [this](const WindowMessage& message) { HandleMessage(message); });
   XFlush(dispatcher_.GetDisplay());
 }
 
-TReportWindow::~TReportWindow() {
+ClientReportWindow::~ClientReportWindow() {
   dispatcher_.Unregister(handle_);
   XDestroyWindow(dispatcher_.GetDisplay(), handle_);
   XFlush(dispatcher_.GetDisplay());
 }
 
-void TReportWindow::HandleMessage(TMessage& message) {
-  switch (message.Msg) {
+void ClientReportWindow::HandleMessage(const WindowMessage& message) {
+  switch (message.number) {
     case CM_IPC_MESSAGE: {
-      if (message.WParam != IPC_TAG_ACTION) return;
+      if (message.wParam != IPC_TAG_ACTION) return;
       const std::u16string text =
-          TIPCReceiveMessage::ReadText(static_cast<std::int32_t>(message.LParam));
-      TWebMailFormAction report;
-      if (LoadMessageDocument(text, report, nullptr).ok && OnReport) OnReport(report);
+          IpcMessageReader::ReadText(static_cast<std::int32_t>(message.lParam));
+      ActionRecord report;
+      if (LoadMessageDocument(text, report, nullptr).ok && onReport) onReport(report);
       return;
     }
     case CM_IPC_RELEASE: {
-      const bool wasOpen = TIPCSendMessage::ReleaseMapping(message.WParam);
-      if (OnRelease) OnRelease(message.WParam, wasOpen);
+      const bool wasOpen = IpcMessageSender::ReleaseMapping(message.wParam);
+      if (onRelease) onRelease(message.wParam, wasOpen);
       return;
     }
     case CM_CRASH_NOTICE:
-      if (OnCrashNotice) OnCrashNotice();
+      if (onCrashNotice) onCrashNotice();
       return;
     default:
       return;
