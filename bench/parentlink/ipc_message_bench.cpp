@@ -21,7 +21,7 @@ void BM_SendAndReadText(benchmark::State& state) {
     {
       TIPCReceiveMessage message(id);
       handle = message.MappingHandle;
-      benchmark::DoNotOptimize(message.Text.data());
+      benchmark::DoNotOptimize(message.Utf8Text().data());
     }
     TIPCSendMessage::ReleaseMapping(handle);
   }

@@ -42,10 +42,12 @@ void TReportWindow::HandleMessage(TMessage& message) {
   switch (message.Msg) {
     case CM_IPC_MESSAGE: {
       if (message.WParam != IPC_TAG_ACTION) return;
-      const std::u16string text =
-          TIPCReceiveMessage::ReadText(static_cast<std::int32_t>(message.LParam));
       TWebMailFormAction report;
-      if (LoadMessageDocument(text, report, nullptr).ok && OnReport) OnReport(report);
+      const bool read = LoadMessageDocument(
+                            TIPCReceiveMessage::ReadUtf8(static_cast<std::int32_t>(message.LParam)),
+                            report, nullptr)
+                            .ok;
+      if (read && OnReport) OnReport(report);
       return;
     }
     case CM_IPC_RELEASE: {

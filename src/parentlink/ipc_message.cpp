@@ -16,6 +16,7 @@
 
 #include "platform/tick_clock.h"
 #include "platform/window_calls.h"
+#include "textutil/encoding.h"
 
 namespace lira {
 namespace {
@@ -23,6 +24,8 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "the block format is little-endian");
 
 constexpr char16_t kNamePrefix[] = u"CM_IPC_FILEMAPPING_MAPPING_";
+// Code units read and converted at a time: the payload can be many MiB.
+constexpr std::size_t kReadPieceUnits = 64 * 1024;
 
 std::atomic<std::uint32_t> g_idCounter{GetTickCount()};
 
@@ -69,6 +72,8 @@ std::size_t UnitsBeforeTerminator(std::u16string_view text) {
   }
   return std::min(text.size(), text.find(u'\0', i));
 }
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 struct SentBlock {
   int fd;
@@ -228,9 +233,8 @@ void TIPCSendMessage::SeedIdentifiers(std::uint32_t lastUsed) { g_idCounter.stor
 
 void TIPCSendMessage::RemoveNamesBeforeAbruptExit() { Registry().RemoveNamesNow(); }
 
-std::u16string TIPCReceiveMessage::ReadText(std::int32_t id) {
-  TIPCReceiveMessage message(id);
-  return std::move(message.Text);
+std::string TIPCReceiveMessage::ReadUtf8(std::int32_t id) {
+  return TIPCReceiveMessage(id).Utf8Text();
 }
 
 // Read with pread rather than through a mapping: a peer that shrinks the object under us then
@@ -250,17 +254,37 @@ TIPCReceiveMessage::TIPCReceiveMessage(std::int32_t id) : TIPCMessage(id) {
   MappingHandle = LoadWord(header + 4);
   DataSize = LoadWord(header + 8);
   MappingSize = DataSize + kBlockHeaderSize;
-
   const auto available = static_cast<std::uint64_t>(info.st_size) - kBlockHeaderSize;
-  const std::size_t bytes = std::min<std::uint64_t>(DataSize, available);
+  textUnits_ = std::min<std::uint64_t>(DataSize, available) / 2;
+}
+
+std::string TIPCReceiveMessage::Utf8Text() const {
+  std::string utf8;
   try {
-    Text.resize(bytes / 2);
+    utf8.reserve(textUnits_);  // exact for ASCII text
+    std::u16string piece(kReadPieceUnits, u'\0');
+    std::size_t kept = 0;  // a high surrogate whose partner starts the next piece
+    std::size_t read = 0;
+    while (true) {
+      const std::size_t wanted = std::min(textUnits_ - read, kReadPieceUnits - kept);
+      const std::size_t bytes = ReadUpTo(OpenedHandle, piece.data() + kept, wanted * 2,
+                                         static_cast<off_t>(kBlockHeaderSize + read * 2));
+      const std::size_t got = bytes / 2;
+      read += got;
+      const std::u16string_view units(piece.data(), kept + got);
+      const std::size_t end = UnitsBeforeTerminator(units);
+      if (end < units.size() || got < wanted || read == textUnits_) {
+        AppendUtf8(units.substr(0, end), utf8);
+        return utf8;
+      }
+      kept = IsHighSurrogate(units.back()) ? 1 : 0;
+      AppendUtf8(units.substr(0, units.size() - kept), utf8);
+      if (kept == 1) piece[0] = units.back();
+    }
   } catch (const std::bad_alloc&) {
     // A block too large for our memory reads as empty; its sender is still told.
-    return;
+    return {};
   }
-  const std::size_t got = ReadUpTo(OpenedHandle, Text.data(), Text.size() * 2, kBlockHeaderSize);
-  Text.resize(UnitsBeforeTerminator(std::u16string_view(Text).substr(0, got / 2)));
 }
 
 TIPCReceiveMessage::~TIPCReceiveMessage() {

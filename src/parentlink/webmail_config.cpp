@@ -35,16 +35,12 @@ bool IsXmlChar(char32_t c) {
 }
 
 // Whether the HTML can travel as one character-data section and come back unchanged: no end
-// marker "]]>", only characters XML allows, no unpaired surrogate.
-bool FitsCharacterData(std::u16string_view html) {
-  if (html.find(u"]]>") != std::u16string_view::npos) return false;
-  for (std::size_t i = 0; i < html.size(); ++i) {
-    char32_t c = html[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < html.size() && html[i + 1] >= 0xDC00 &&
-        html[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (html[++i] - 0xDC00);
-    }
-    if (!IsXmlChar(c)) return false;
+// marker "]]>", well-formed UTF-8, only characters XML allows.
+bool FitsCharacterData(std::string_view html) {
+  if (html.find("]]>") != std::string_view::npos) return false;
+  for (std::size_t i = 0; i < html.size();) {
+    const std::optional<char32_t> c = NextUtf8Char(html, i);
+    if (!c || !IsXmlChar(*c)) return false;
   }
   return true;
 }
@@ -128,10 +124,10 @@ void TWebMailFormAction::SaveToNode(pugi::xml_node node, TNameList exclude) cons
   pugi::xml_node element = Checked(node.append_child("DirectHTML"));
   pugi::xml_node data = Checked(element.append_child(pugi::node_cdata));
   if (FitsCharacterData(DirectHTML)) {
-    data.set_value(ToUtf8(DirectHTML).c_str());
+    data.set_value(DirectHTML.c_str());
     WriteNamedValue(node, kDirectHtmlIsCoded, u"0");
   } else {
-    data.set_value(ToUtf8(EncodeDirectHtml(DirectHTML)).c_str());
+    data.set_value(ToUtf8(EncodeDirectHtml(FromUtf8(DirectHTML))).c_str());
     WriteNamedValue(node, kDirectHtmlIsCoded, u"1");
   }
 }
@@ -140,8 +136,8 @@ bool TWebMailFormAction::LoadFromNode(pugi::xml_node node, TNameList exclude) {
   const bool loaded = TRttiObject::LoadFromNode(node, exclude);
   if (!node || DoAction != TWebMailBrowserAction::baDisplayHTML) return loaded;
   const std::u16string coded = ReadNamedValue(node, kDirectHtmlIsCoded, u"");
-  const std::u16string text = ReadPathValue(node, kDirectHtml, u"");
-  DirectHTML = coded == u"1" ? DecodeDirectHtml(text) : text;
+  std::string text = ReadPathUtf8(node, kDirectHtml);
+  DirectHTML = coded == u"1" ? ToUtf8(DecodeDirectHtml(FromUtf8(text))) : std::move(text);
   return loaded;
 }
 

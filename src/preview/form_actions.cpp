@@ -1,4 +1,6 @@
 // The actions the client sends, and the answers that travel back as reports.
+#include <utility>
+
 #include "parentlink/webmail_config.h"
 #include "preview/browser_opener.h"
 #include "preview/engine/visit_dom_messages.h"
@@ -42,7 +44,8 @@ void PreviewForm::ExecuteAction(TWebMailBrowserAction code) {
       ResetHandles();
       break;
     case baDisplayHTML:
-      DisplayHtml(inAction_.DirectHTML);
+      // Taken, not copied: the shown-content record and the load hold the mail from here.
+      DisplayHtml(std::exchange(inAction_.DirectHTML, {}));
       break;
     case baTranslation:
       translator_.TranslateText(u"");

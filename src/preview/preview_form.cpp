@@ -116,7 +116,7 @@ void PreviewForm::FormMessage(TMessage& message) {
   switch (message.Msg) {
     case CM_IPC_MESSAGE:
       if (message.WParam == IPC_TAG_ACTION) {
-        ProcessActionXml(TIPCReceiveMessage::ReadText(static_cast<std::int32_t>(message.LParam)),
+        ProcessActionXml(TIPCReceiveMessage::ReadUtf8(static_cast<std::int32_t>(message.LParam)),
                          true, true);
       }
       break;
@@ -149,10 +149,11 @@ void PreviewForm::HiddenWindowMessage(TMessage& message) {
   }
 }
 
-void PreviewForm::ProcessActionXml(const std::u16string& xml, bool loadConfig, bool perform) {
+bool PreviewForm::ProcessActionXml(std::string xml, bool loadConfig, bool perform) {
   const TMessageLoadResult loaded =
-      LoadMessageDocument(xml, inAction_, loadConfig ? &config_ : nullptr);
+      LoadMessageDocument(std::move(xml), inAction_, loadConfig ? &config_ : nullptr);
   if (loaded.ok && perform) ExecuteAction(inAction_.DoAction);
+  return loaded.ok;
 }
 
 void PreviewForm::SendState(TWebMailBrowserAction code) {

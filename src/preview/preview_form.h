@@ -58,10 +58,12 @@ class PreviewForm : public IBrowserEvents,
 
   // The entry's steps, in this order.
   void FormHandleCreated();
-  void ProcessActionXml(const std::u16string& xml, bool loadConfig, bool perform);
+  // Reads a message document (UTF-8, consumed); true when it was read.
+  bool ProcessActionXml(std::string xml, bool loadConfig, bool perform);
   void AttachToParent();
   void FormShow();
-  void StartContent(const std::u16string& startXml);
+  // The start message's action runs when it was read (it is not read twice).
+  void StartContent(bool startMessageRead);
 
   // Handlers of the form's own window and of the hidden window.
   void FormMessage(TMessage& message);
@@ -70,7 +72,7 @@ class PreviewForm : public IBrowserEvents,
   void AttachTo(WindowHandle window);
   void SendState(TWebMailBrowserAction code);
   void NavigateTo(const std::u16string& address);
-  void DisplayHtml(const std::u16string& html);
+  void DisplayHtml(std::string html);
 
   // IBrowserEvents
   void OnStatusMessage(const std::u16string& text) override;

@@ -106,7 +106,7 @@ class NavigationE2E : public ::testing::Test {
   void ShowHtml(TWebMailViewMode mode, const std::string& html) {
     TWebMailFormAction action;
     action.DoAction = baDisplayHTML;
-    action.DirectHTML = FromUtf8(html);
+    action.DirectHTML = html;
     Start(mode, action);
   }
 

@@ -23,6 +23,7 @@
 #include "peer_protocol.h"
 #include "platform/handled_object.h"
 #include "platform/x_connection.h"
+#include "textutil/encoding.h"
 
 namespace lira {
 namespace {
@@ -35,7 +36,7 @@ int Receive(MessageDispatcher& dispatcher) {
   window.OnMessage = [&](TMessage& message) {
     if (message.Msg == CM_IPC_MESSAGE) {
       const auto id = static_cast<std::int32_t>(message.LParam);
-      const std::u16string text = TIPCReceiveMessage::ReadText(id);
+      const std::u16string text = FromUtf8(TIPCReceiveMessage::ReadUtf8(id));
       std::cout << "text " << id << ' ' << text.size() << ' ' << TextHash(text) << std::endl;
     } else if (message.Msg == WM_CLOSE) {
       closed = true;

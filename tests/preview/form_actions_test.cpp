@@ -4,6 +4,7 @@
 #include "form_fixture.h"
 #include "parentlink/ipc_message.h"
 #include "parentlink/suicide_thread.h"
+#include "textutil/encoding.h"
 
 namespace lira {
 namespace {
@@ -25,7 +26,7 @@ class ReceivedActionTest : public FormTest, public ::testing::WithParamInterface
     action.Url = u"https://example.org/next";
     action.ZoomPercent = 150;
     action.HighlightText = u"invoice";
-    action.DirectHTML = u"<p>mail</p>";
+    action.DirectHTML = "<p>mail</p>";
     return action;
   }
 
@@ -92,12 +93,12 @@ TEST_F(FormTest, ActionsBeforeTheBrowserExistsOnlyUpdateRecords) {
   for (int code = 0; code <= static_cast<int>(baCallback); ++code) {
     TWebMailFormAction action = ActionOf(static_cast<TWebMailBrowserAction>(code));
     action.Url = u"https://example.org/" + std::u16string(1, static_cast<char16_t>(u'a' + code));
-    action.DirectHTML = u"<p>mail</p>";
+    action.DirectHTML = "<p>mail</p>";
     Receive(action);
   }
   timers.Advance(1000);
   EXPECT_EQ(browsers.browser, nullptr);
-  EXPECT_EQ(form->LastContent().Html(), u"<p>mail</p>") << "the display came last";
+  EXPECT_EQ(form->LastContent().Html(), "<p>mail</p>") << "the display came last";
   EXPECT_THAT(TakeReports(), IsEmpty());
 }
 
@@ -119,7 +120,7 @@ TEST_F(FormTest, NavigateWithoutUrlReusesThePreviousOne) {
   first.Url = u"https://example.org/a";
   Receive(first);
   timers.RunIdle();
-  form->ProcessActionXml(u"<root DoAction=\"7\"/>", true, true);
+  form->ProcessActionXml("<root DoAction=\"7\"/>", true, true);
   timers.RunIdle();
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri https://example.org/a", "LoadUri https://example.org/a"));
@@ -134,8 +135,8 @@ TEST_F(FormTest, ConfigItemIsReadAlsoWithoutAnAction) {
 
 TEST_F(FormTest, MalformedMessageChangesNothing) {
   StartAttached();
-  form->ProcessActionXml(u"<root DoAction=\"7\" Url=\"https://example.org/\"", true, true);
-  form->ProcessActionXml(u"", true, true);
+  form->ProcessActionXml("<root DoAction=\"7\" Url=\"https://example.org/\"", true, true);
+  form->ProcessActionXml("", true, true);
   EXPECT_THAT(browsers.calls, IsEmpty());
   EXPECT_EQ(form->InAction().DoAction, baNone);
 }
@@ -253,7 +254,7 @@ class IpcMessageTest : public FormTest {
   std::int32_t SendNavigation() {
     TWebMailFormAction action = ActionOf(baNavigate);
     action.Url = u"https://example.org/sent";
-    sent_.push_back(TIPCSendMessage::SendText(0, Document(action)));
+    sent_.push_back(TIPCSendMessage::SendText(0, FromUtf8(Document(action))));
     return sent_.back();
   }
 

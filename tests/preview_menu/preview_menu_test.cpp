@@ -22,6 +22,7 @@
 #include "image_server.h"
 #include "platform/x_connection.h"
 #include "screen_input.h"
+#include "textutil/encoding.h"
 
 namespace lira {
 namespace {
@@ -107,7 +108,7 @@ class PreviewMenu : public ::testing::Test {
   static TWebMailFormAction Action(TWebMailBrowserAction code, std::u16string text = {}) {
     TWebMailFormAction action;
     action.DoAction = code;
-    if (code == TWebMailBrowserAction::baDisplayHTML) action.DirectHTML = std::move(text);
+    if (code == TWebMailBrowserAction::baDisplayHTML) action.DirectHTML = ToUtf8(text);
     if (code == TWebMailBrowserAction::baNavigate) action.Url = std::move(text);
     return action;
   }

@@ -40,7 +40,7 @@ TWebMailFormAction Action(TWebMailBrowserAction code) {
 
 TWebMailFormAction ShowPage(std::u16string html) {
   TWebMailFormAction action = Action(TWebMailBrowserAction::baDisplayHTML);
-  action.DirectHTML = std::move(html);
+  action.DirectHTML = ToUtf8(html);
   return action;
 }
 

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 
 #include "parentlink/ipc_message.h"
 #include "parentlink/suicide_thread.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr char kCrashLogName[] = "lirabox-crash.log";
 
-void RunPreview(const lira::TCommandLine& line) {
+void RunPreview(lira::TCommandLine line) {
   lira::MessageDispatcher dispatcher(lira::GdkXDisplay());
   lira::GdkMessagePump pump(dispatcher);
   lira::GtkPreviewWindow window(dispatcher, lira::TheEngine->Context());
@@ -45,24 +46,26 @@ void RunPreview(const lira::TCommandLine& line) {
   window.OnMessage = [&form](lira::TMessage& message) { form.FormMessage(message); };
   form.FormHandleCreated();
 
+  // Parsed once, and its text freed: a start message may hold a mail of many MiB.
+  bool startMessageRead = false;
   if (!line.MapText.empty()) {
-    form.ProcessActionXml(line.MapText, true, false);
+    startMessageRead = form.ProcessActionXml(std::move(line.MapText), true, false);
   } else {
     form.Config().ParentWindow = line.ParentWindow;
     form.Config().IPCHandle = line.IpcHandleArg;
   }
   form.AttachToParent();
   form.FormShow();
-  form.StartContent(line.MapText);
+  form.StartContent(startMessageRead);
   gtk_main();
 }
 
 bool Run(std::span<const char* const> args) {
   if (!lira::TheEngine->StartMainProcess(args)) return false;  // one of the engine's processes
   if (args.size() <= 1) return false;
-  const lira::TCommandLine line = lira::ParseCommandLine(args, &lira::TIPCReceiveMessage::ReadText);
+  lira::TCommandLine line = lira::ParseCommandLine(args, &lira::TIPCReceiveMessage::ReadUtf8);
   if (!lira::ShouldRun(line, lira::IsTracedByDebugger())) return false;
-  RunPreview(line);
+  RunPreview(std::move(line));
   return true;
 }
 
