@@ -55,6 +55,7 @@ void RunPreview(lira::TCommandLine line) {
     form.Config().IPCHandle = line.IpcHandleArg;
   }
   form.AttachToParent();
+  lira::TheEngine->SettleSandbox();
   form.FormShow();
   form.StartContent(startMessageRead);
   gtk_main();
