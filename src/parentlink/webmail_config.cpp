@@ -39,6 +39,12 @@ bool IsXmlChar(char32_t c) {
 bool FitsCharacterData(std::string_view html) {
   if (html.find("]]>") != std::string_view::npos) return false;
   for (std::size_t i = 0; i < html.size();) {
+    const auto byte = static_cast<unsigned char>(html[i]);
+    if (byte < 0x80) {  // most of any mail: no call to decode it
+      if (!IsXmlChar(byte)) return false;
+      ++i;
+      continue;
+    }
     const std::optional<char32_t> c = NextUtf8Char(html, i);
     if (!c || !IsXmlChar(*c)) return false;
   }
