@@ -21,7 +21,7 @@ void BM_SendAndReadText(benchmark::State& state) {
     {
       IpcMessageReader message(id);
       handle = message.mappingHandle;
-      benchmark::DoNotOptimize(message.text.data());
+      benchmark::DoNotOptimize(message.Utf8Text().data());
     }
     IpcMessageSender::ReleaseMapping(handle);
   }

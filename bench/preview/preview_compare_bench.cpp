@@ -9,6 +9,7 @@
 // same HTML as UTF-16 text in a shared-memory object and converts it once.
 //
 // Run: scripts/with-display.sh build/bin/preview_compare_bench [--pairs N]
+//      [--only start|switch|memory]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -249,7 +250,7 @@ class Stage {
   static ActionRecord DisplayAction(std::size_t bytes, std::uint32_t marker) {
     ActionRecord action;
     action.DoAction = BrowserAction::baDisplayHTML;
-    action.DirectHTML = FromUtf8(MailHtml(bytes, marker));
+    action.DirectHTML = MailHtml(bytes, marker);
     return action;
   }
 
@@ -382,10 +383,19 @@ void PeakMemory(Stage& stage, int pairs) {
 
 int main(int argc, char** argv) {
   int pairs = 5;
-  if (argc == 3 && std::strcmp(argv[1], "--pairs") == 0) {
-    pairs = std::atoi(argv[2]);
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: %s [--pairs N]\n", argv[0]);
+  std::string only;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--pairs") == 0) {
+      pairs = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--only") == 0) {
+      only = argv[i + 1];
+    } else {
+      pairs = 0;
+    }
+  }
+  const bool knownPart = only.empty() || only == "start" || only == "switch" || only == "memory";
+  if (argc % 2 == 0 || pairs <= 0 || !knownPart) {
+    std::fprintf(stderr, "usage: %s [--pairs N] [--only start|switch|memory]\n", argv[0]);
     return 2;
   }
   lira::InstallXErrorHandler();
@@ -398,8 +408,8 @@ int main(int argc, char** argv) {
       "%-44s %10s %10s %7s   medians of %d alternated pairs; then each pair "
       "lirabox/bare\n",
       "work", "lirabox", "bare view", "ratio", pairs);
-  lira::bench::ColdStarts(stage, pairs);
-  lira::bench::Switches(stage, pairs);
-  lira::bench::PeakMemory(stage, pairs);
+  if (only.empty() || only == "start") lira::bench::ColdStarts(stage, pairs);
+  if (only.empty() || only == "switch") lira::bench::Switches(stage, pairs);
+  if (only.empty() || only == "memory") lira::bench::PeakMemory(stage, pairs);
   return 0;
 }

@@ -81,7 +81,7 @@ class Stage {
     const std::uint32_t marker = NextMarker(liraboxMarker_);
     ActionRecord action;
     action.DoAction = BrowserAction::baDisplayHTML;
-    action.DirectHTML = FromUtf8(MailHtml(bytes, marker));
+    action.DirectHTML = MailHtml(bytes, marker);
     const auto start = Clock::now();
     if (!client_.Send(action)) return -1;
     sendSeconds_ = std::chrono::duration<double>(Clock::now() - start).count();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "parentlink/wire/message_document.h"
+#include "textutil/encoding.h"
 
 namespace lira {
 namespace {
@@ -18,18 +19,20 @@ std::u16string MailHtml(bool withEndMarker) {
   return html;
 }
 
-std::u16string DisplayMessage(bool withEndMarker) {
+// As the block reader gives it: UTF-8.
+std::string DisplayMessage(bool withEndMarker) {
   ActionRecord action;
   action.DoAction = BrowserAction::baDisplayHTML;
-  action.DirectHTML = MailHtml(withEndMarker);
-  return *WriteReport(action);
+  action.DirectHTML = ToUtf8(MailHtml(withEndMarker));
+  return ToUtf8(*WriteReport(action));
 }
 
 void LoadDisplayMessage(benchmark::State& state, bool encoded) {
-  const std::u16string xml = DisplayMessage(encoded);
+  const std::string xml = DisplayMessage(encoded);
   for (auto _ : state) {
     ActionRecord action;
     ConfigRecord config;
+    // The copy stands for the block reader's text, which the parse consumes.
     benchmark::DoNotOptimize(LoadMessageDocument(xml, action, &config));
     benchmark::DoNotOptimize(action.DirectHTML.data());
   }
@@ -42,7 +45,7 @@ BENCHMARK_CAPTURE(LoadDisplayMessage, encoded, true)->Unit(benchmark::kMilliseco
 void WriteDisplayMessage(benchmark::State& state, bool encoded) {
   ActionRecord action;
   action.DoAction = BrowserAction::baDisplayHTML;
-  action.DirectHTML = MailHtml(encoded);
+  action.DirectHTML = ToUtf8(MailHtml(encoded));
   for (auto _ : state) benchmark::DoNotOptimize(WriteReport(action));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(kHtmlUnits * sizeof(char16_t)));

@@ -36,8 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ftruncate(fd, static_cast<off_t>(content.size() + extra)) == 0;
   close(fd);
   if (written) {
-    const std::u16string text = IpcMessageReader::ReadText(id);
-    if (text.size() > content.size()) __builtin_trap();  // more text than bytes were given
+    const std::string text = IpcMessageReader::ReadUtf8(id);
+    // At most three bytes for each code unit given, and always well-formed.
+    if (text.size() > content.size() / 2 * 3) __builtin_trap();
+    std::u16string decoded;
+    if (!TryFromUtf8(text, decoded)) __builtin_trap();
   }
   shm_unlink(name.c_str());
   return 0;

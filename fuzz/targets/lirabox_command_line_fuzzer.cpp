@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<const char*> args;
   for (const std::string& line : lines) args.push_back(line.c_str());
   const CommandLine line =
-      ParseCommandLine(args, [](std::int32_t) { return std::u16string(u"message"); });
+      ParseCommandLine(args, [](std::int32_t) { return std::string("message"); });
   ShouldRun(line, false);
   return 0;
 }

@@ -42,10 +42,12 @@ void ClientReportWindow::HandleMessage(const WindowMessage& message) {
   switch (message.number) {
     case CM_IPC_MESSAGE: {
       if (message.wParam != IPC_TAG_ACTION) return;
-      const std::u16string text =
-          IpcMessageReader::ReadText(static_cast<std::int32_t>(message.lParam));
       ActionRecord report;
-      if (LoadMessageDocument(text, report, nullptr).ok && onReport) onReport(report);
+      const bool read =
+          LoadMessageDocument(IpcMessageReader::ReadUtf8(static_cast<std::int32_t>(message.lParam)),
+                              report, nullptr)
+              .ok;
+      if (read && onReport) onReport(report);
       return;
     }
     case CM_IPC_RELEASE: {

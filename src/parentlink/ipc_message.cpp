@@ -16,6 +16,7 @@
 
 #include "platform/tick_clock.h"
 #include "platform/window_calls.h"
+#include "textutil/encoding.h"
 
 namespace lira {
 namespace {
@@ -23,6 +24,8 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "the block format is little-endian");
 
 constexpr char16_t kNamePrefix[] = u"CM_IPC_FILEMAPPING_MAPPING_";
+// Code units read and converted at a time: the payload can be many MiB.
+constexpr std::size_t kReadPieceUnits = 64 * 1024;
 
 std::atomic<std::uint32_t> g_idCounter{GetTickCount()};
 
@@ -69,6 +72,8 @@ std::size_t UnitsBeforeTerminator(std::u16string_view text) {
   }
   return std::min(text.size(), text.find(u'\0', i));
 }
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 struct SentBlock {
   int fd;
@@ -228,10 +233,7 @@ void IpcMessageSender::SeedIdentifiers(std::uint32_t lastUsed) { g_idCounter.sto
 
 void IpcMessageSender::RemoveNamesBeforeAbruptExit() { Registry().RemoveNamesNow(); }
 
-std::u16string IpcMessageReader::ReadText(std::int32_t id) {
-  IpcMessageReader message(id);
-  return std::move(message.text);
-}
+std::string IpcMessageReader::ReadUtf8(std::int32_t id) { return IpcMessageReader(id).Utf8Text(); }
 
 // Read with pread rather than through a mapping: a peer that shrinks the object under us then
 // gives a short read instead of a bus error.
@@ -250,17 +252,37 @@ IpcMessageReader::IpcMessageReader(std::int32_t id) : IpcMessage(id) {
   mappingHandle = LoadWord(header + 4);
   dataSize = LoadWord(header + 8);
   mappingSize = dataSize + kBlockHeaderSize;
-
   const auto available = static_cast<std::uint64_t>(info.st_size) - kBlockHeaderSize;
-  const std::size_t bytes = std::min<std::uint64_t>(dataSize, available);
+  textUnits_ = std::min<std::uint64_t>(dataSize, available) / 2;
+}
+
+std::string IpcMessageReader::Utf8Text() const {
+  std::string utf8;
   try {
-    text.resize(bytes / 2);
+    utf8.reserve(textUnits_);  // exact for ASCII text
+    std::u16string piece(kReadPieceUnits, u'\0');
+    std::size_t kept = 0;  // a high surrogate whose partner starts the next piece
+    std::size_t read = 0;
+    while (true) {
+      const std::size_t wanted = std::min(textUnits_ - read, kReadPieceUnits - kept);
+      const std::size_t bytes = ReadUpTo(openedHandle, piece.data() + kept, wanted * 2,
+                                         static_cast<off_t>(kBlockHeaderSize + read * 2));
+      const std::size_t got = bytes / 2;
+      read += got;
+      const std::u16string_view units(piece.data(), kept + got);
+      const std::size_t end = UnitsBeforeTerminator(units);
+      if (end < units.size() || got < wanted || read == textUnits_) {
+        AppendUtf8(units.substr(0, end), utf8);
+        return utf8;
+      }
+      kept = IsHighSurrogate(units.back()) ? 1 : 0;
+      AppendUtf8(units.substr(0, units.size() - kept), utf8);
+      if (kept == 1) piece[0] = units.back();
+    }
   } catch (const std::bad_alloc&) {
     // A block too large for our memory reads as empty; its sender is still told.
-    return;
+    return {};
   }
-  const std::size_t got = ReadUpTo(openedHandle, text.data(), text.size() * 2, kBlockHeaderSize);
-  text.resize(UnitsBeforeTerminator(std::u16string_view(text).substr(0, got / 2)));
 }
 
 IpcMessageReader::~IpcMessageReader() {

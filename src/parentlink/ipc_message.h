@@ -42,7 +42,6 @@ class IpcMessage {
 
   std::int32_t id = 0;
   std::uint32_t mappingHandle = 0;
-  std::u16string text;
   std::uint32_t dataSize = 0;
   WindowHandle notifyWindow = 0;
   std::uint32_t mappingSize = 0;
@@ -76,17 +75,24 @@ class IpcMessageSender : public IpcMessage {
 
 class IpcMessageReader : public IpcMessage {
  public:
-  // Reads the block and posts the release notice; empty when the block cannot be opened.
-  static std::u16string ReadText(std::int32_t id);
+  // Reads the block's text as UTF-8 and posts the release notice; empty when the block cannot be
+  // opened.
+  static std::string ReadUtf8(std::int32_t id);
 
-  // Opens and reads the block; the destructor closes it and notifies its sender.
+  // Opens the block and reads its header; the destructor closes it and notifies its sender.
   explicit IpcMessageReader(std::int32_t id);
   ~IpcMessageReader() override;
+
+  // The text up to its terminator, as UTF-8 (an unpaired surrogate becomes U+FFFD): what the XML
+  // parser and the engine take. Converted piece by piece, so the UTF-16 text is never held whole.
+  // Empty when the text does not fit in memory.
+  std::string Utf8Text() const;
 
   int openedHandle = -1;
 
  private:
   bool headerRead_ = false;
+  std::size_t textUnits_ = 0;  // as many as the header claims and the object holds
 };
 
 }  // namespace lira

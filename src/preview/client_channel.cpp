@@ -11,17 +11,18 @@ ClientChannel::ClientChannel(IPreviewWindowSystem& windows, MessageDispatcher& d
   messageWindow_.onMessage = [this](const WindowMessage& message) { ServeMessageWindow(message); };
 }
 
-void ClientChannel::Receive(const std::u16string& xml, bool loadConfig, bool perform) {
+bool ClientChannel::Receive(std::string xml, bool loadConfig, bool perform) {
   const MessageLoadResult loaded =
-      LoadMessageDocument(xml, inAction_, loadConfig ? &config_ : nullptr);
+      LoadMessageDocument(std::move(xml), inAction_, loadConfig ? &config_ : nullptr);
   if (loaded.ok && perform) hooks_.perform(inAction_.DoAction);
+  return loaded.ok;
 }
 
 bool ClientChannel::HandleClientMessage(const WindowMessage& message) {
   switch (message.number) {
     case CM_IPC_MESSAGE:
       if (message.wParam == IPC_TAG_ACTION) {
-        Receive(IpcMessageReader::ReadText(static_cast<std::int32_t>(message.lParam)), true, true);
+        Receive(IpcMessageReader::ReadUtf8(static_cast<std::int32_t>(message.lParam)), true, true);
       }
       return true;
     case CM_IPC_RELEASE:

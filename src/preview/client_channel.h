@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "parentlink/wire/webmail_config.h"
 #include "platform/message_window.h"
@@ -28,8 +29,9 @@ class ClientChannel {
   ClientChannel(IPreviewWindowSystem& windows, MessageDispatcher& dispatcher, ConfigRecord& config,
                 Hooks hooks);
 
-  // Reads an action message; with `perform`, hands its action on when it was read.
-  void Receive(const std::u16string& xml, bool loadConfig, bool perform);
+  // Reads an action message (UTF-8, consumed); with `perform`, hands its action on when it was
+  // read. True when it was read.
+  bool Receive(std::string xml, bool loadConfig, bool perform);
   // The client's messages to either of our windows: an action block to read or a report block
   // the client is done with. False for any other message.
   bool HandleClientMessage(const WindowMessage& message);
@@ -38,6 +40,8 @@ class ClientChannel {
   ActionRecord& Outgoing() { return outAction_; }
   const ActionRecord& Outgoing() const { return outAction_; }
   const ActionRecord& Received() const { return inAction_; }
+  // Takes the received mail's HTML: from here the shown-content record and the load hold it.
+  std::string TakeReceivedHtml() { return std::exchange(inAction_.DirectHTML, {}); }
   // Sends a report, as long as the report window exists.
   void Report(BrowserAction code);
 

@@ -42,7 +42,7 @@ void PreviewForm::ExecuteAction(BrowserAction code) {
       ResetHandles();
       break;
     case baDisplayHTML:
-      DisplayHtml(channel_.Received().DirectHTML);
+      DisplayHtml(channel_.TakeReceivedHtml());
       break;
     case baTranslation:
       translator_.TranslateText(u"");

@@ -29,14 +29,14 @@ bool IsFolder(const std::u16string& path) {
 
 }  // namespace
 
-void PreviewForm::StartContent(const std::u16string& startXml) {
+void PreviewForm::StartContent(bool startMessageRead) {
   services_.windows->SetCaption(config_.Email);
   // The first request: the loader holds it until the browser may load, and a later request of
   // the client replaces it.
   if (!config_.LoginURL.empty()) {
     NavigateTo(config_.LoginURL);
-  } else if (!startXml.empty()) {
-    channel_.Receive(startXml, false, true);
+  } else if (startMessageRead) {
+    ExecuteAction(channel_.Received().DoAction);
   }
 }
 
@@ -57,10 +57,11 @@ void PreviewForm::NavigateTo(const std::u16string& address) {
   }
 }
 
-void PreviewForm::DisplayHtml(const std::u16string& html) {
-  shownContent_.SetHtml(html);
-  if (!html.empty()) {
-    loader_.Request({ContentRequest::Kind::Html, html});
+void PreviewForm::DisplayHtml(std::string html) {
+  auto shared = std::make_shared<const std::string>(std::move(html));
+  shownContent_.SetHtml(shared);
+  if (!shared->empty()) {
+    loader_.Request({ContentRequest::Kind::Html, {}, std::move(shared)});
   } else {
     LoadBlank();
   }
@@ -71,7 +72,8 @@ void PreviewForm::LoadBlank() { loader_.Request({ContentRequest::Kind::Address, 
 void PreviewForm::SaveHtmlToTempFile() {
   if (shownContent_.Html().empty() || !IsFolder(config_.TempDirectory)) return;
   // Without a file the refresh loads an empty address.
-  const std::u16string name = tempFiles_.Write(config_.TempDirectory, shownContent_.Html());
+  const std::u16string name =
+      tempFiles_.Write(config_.TempDirectory, FromUtf8(shownContent_.Html()));
   if (!name.empty()) shownContent_.SetUrl(name);
 }
 

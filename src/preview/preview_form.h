@@ -58,13 +58,14 @@ class PreviewForm : public IBrowserEvents,
   void StartHangWatch();
   void AttachToParent();
   void FormShow();
-  void StartContent(const std::u16string& startXml);
+  // The start message's action runs when it was read (it is not read twice).
+  void StartContent(bool startMessageRead);
 
   // Handler of the form's own window.
   void FormMessage(const WindowMessage& message);
 
   void NavigateTo(const std::u16string& address);
-  void DisplayHtml(const std::u16string& html);
+  void DisplayHtml(std::string html);
 
   // IBrowserEvents
   void OnStatusMessage(const std::u16string& text) override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ std::u16string FromUtf8(std::string_view s);
 void AppendFromUtf8(std::string_view s, std::u16string& out);
 // Strict UTF-8 -> UTF-16: false (and out empty) on any malformed sequence.
 bool TryFromUtf8(std::string_view s, std::u16string& out);
+// The character of the well-formed UTF-8 sequence at s[i], moving i past it; nullopt (i not
+// moved) for a malformed sequence.
+std::optional<char32_t> NextUtf8Char(std::string_view s, std::size_t& i);
 
 // The Windows code page matching the user's locale (LIRA_ANSI_CODEPAGE overrides), e.g. 1252, 936.
 int AnsiCodePage();

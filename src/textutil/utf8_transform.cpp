@@ -198,4 +198,11 @@ bool TryFromUtf8(std::string_view s, std::u16string& out) {
   return DecodeAppending(s, out, true);
 }
 
+std::optional<char32_t> NextUtf8Char(std::string_view s, std::size_t& i) {
+  const std::optional<Decoded> one = DecodeOne(s, i);
+  if (!one) return std::nullopt;
+  i += one->length;
+  return one->cp;
+}
+
 }  // namespace lira

@@ -15,6 +15,7 @@
 #include "platform/window_calls.h"
 #include "platform/x_connection.h"
 #include "support/shm_probe.h"
+#include "textutil/encoding.h"
 
 namespace lira {
 namespace {
@@ -75,9 +76,11 @@ class IpcExchange : public ::testing::Test {
     return releaseResults_.size() >= count;
   }
 
+  // What the peer reports for `text`: it reads UTF-8, where an unpaired surrogate is U+FFFD.
   static std::string Report(std::int32_t id, const std::u16string& text) {
-    return "text " + std::to_string(id) + " " + std::to_string(text.size()) + " " +
-           std::to_string(TextHash(text));
+    const std::u16string arrived = FromUtf8(ToUtf8(text));
+    return "text " + std::to_string(id) + " " + std::to_string(arrived.size()) + " " +
+           std::to_string(TextHash(arrived));
   }
 
   XConnection connection_;
@@ -206,16 +209,49 @@ TEST(IpcBlock, MalformedBlocksAreNeverReadPastTheirEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBlock(id, c.bytes);
-    EXPECT_EQ(IpcMessageReader::ReadText(id), c.text);
+    EXPECT_EQ(IpcMessageReader::ReadUtf8(id), ToUtf8(c.text));
     // The receiver never removes the sender's block.
     EXPECT_TRUE(BlockBytes(id).has_value());
     RemoveBlock(id);
   }
 }
 
+TEST(IpcBlock, TextArrivesAsUtf8WithEveryPairWhole) {
+  // Pairs at odd offsets: one straddles the boundary of any even number of units read at once.
+  std::u16string pairs = u"a";
+  std::string pairsUtf8 = "a";
+  for (int i = 0; i < 70000; ++i) {
+    pairs += u"\U0001F600";
+    pairsUtf8 += "\xF0\x9F\x98\x80";
+  }
+  struct Case {
+    const char* what;
+    std::u16string text;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"non-ASCII", u"Gr\u00FC\u00DFe \u4E2D",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xE4\xB8\xAD"},
+      {"pairs across the pieces read", pairs, pairsUtf8},
+      {"unpaired surrogates",
+       {u'a', 0xD800, u'b', 0xDC00},
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"},
+      {"high surrogate last", {u'a', 0xD83D}, "a\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t id = IpcMessageSender::SendText(0, c.text);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(IpcMessageReader::ReadUtf8(id), c.utf8);
+    ReleaseUnread(id);
+  }
+}
+
 TEST(IpcBlock, MissingBlockReadsAsEmptyText) {
   const auto id = static_cast<std::int32_t>(UniqueIdentifierBase());
-  EXPECT_EQ(IpcMessageReader::ReadText(id), u"");
+  EXPECT_EQ(IpcMessageReader::ReadUtf8(id), "");
 }
 
 TEST(IpcBlock, BlockThatCannotBeCreatedGivesZero) {

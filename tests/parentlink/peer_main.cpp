@@ -23,6 +23,7 @@
 #include "peer_protocol.h"
 #include "platform/message_window.h"
 #include "platform/x_connection.h"
+#include "textutil/encoding.h"
 
 namespace lira {
 namespace {
@@ -35,7 +36,7 @@ int Receive(MessageDispatcher& dispatcher) {
   window.onMessage = [&](const WindowMessage& message) {
     if (message.number == CM_IPC_MESSAGE) {
       const auto id = static_cast<std::int32_t>(message.lParam);
-      const std::u16string text = IpcMessageReader::ReadText(id);
+      const std::u16string text = FromUtf8(IpcMessageReader::ReadUtf8(id));
       std::cout << "text " << id << ' ' << text.size() << ' ' << TextHash(text) << std::endl;
     } else if (message.number == WM_CLOSE) {
       closed = true;

@@ -3,6 +3,7 @@
 
 #include "form_fixture.h"
 #include "parentlink/ipc_message.h"
+#include "textutil/encoding.h"
 
 namespace lira {
 namespace {
@@ -24,7 +25,7 @@ class ReceivedActionTest : public FormTest, public ::testing::WithParamInterface
     action.Url = u"https://example.org/next";
     action.ZoomPercent = 150;
     action.HighlightText = u"invoice";
-    action.DirectHTML = u"<p>mail</p>";
+    action.DirectHTML = "<p>mail</p>";
     return action;
   }
 
@@ -91,12 +92,12 @@ TEST_F(FormTest, ActionsBeforeTheBrowserExistsOnlyUpdateRecords) {
   for (int code = 0; code <= static_cast<int>(baCallback); ++code) {
     ActionRecord action = ActionOf(static_cast<BrowserAction>(code));
     action.Url = u"https://example.org/" + std::u16string(1, static_cast<char16_t>(u'a' + code));
-    action.DirectHTML = u"<p>mail</p>";
+    action.DirectHTML = "<p>mail</p>";
     Receive(action);
   }
   timers.Advance(1000);
   EXPECT_EQ(browsers.browser, nullptr);
-  EXPECT_EQ(form->LastContent().Html(), u"<p>mail</p>") << "the display came last";
+  EXPECT_EQ(form->LastContent().Html(), "<p>mail</p>") << "the display came last";
   EXPECT_THAT(TakeReports(), IsEmpty());
 }
 
@@ -118,7 +119,7 @@ TEST_F(FormTest, NavigateWithoutUrlReusesThePreviousOne) {
   first.Url = u"https://example.org/a";
   Receive(first);
   timers.RunIdle();
-  form->Channel().Receive(u"<root DoAction=\"7\"/>", true, true);
+  form->Channel().Receive("<root DoAction=\"7\"/>", true, true);
   timers.RunIdle();
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri https://example.org/a", "LoadUri https://example.org/a"));
@@ -133,8 +134,8 @@ TEST_F(FormTest, ConfigItemIsReadAlsoWithoutAnAction) {
 
 TEST_F(FormTest, MalformedMessageChangesNothing) {
   StartAttached();
-  form->Channel().Receive(u"<root DoAction=\"7\" Url=\"https://example.org/\"", true, true);
-  form->Channel().Receive(u"", true, true);
+  form->Channel().Receive("<root DoAction=\"7\" Url=\"https://example.org/\"", true, true);
+  form->Channel().Receive("", true, true);
   EXPECT_THAT(browsers.calls, IsEmpty());
   EXPECT_EQ(form->Channel().Received().DoAction, baNone);
 }
@@ -252,7 +253,7 @@ class IpcMessageTest : public FormTest {
   std::int32_t SendNavigation() {
     ActionRecord action = ActionOf(baNavigate);
     action.Url = u"https://example.org/sent";
-    sent_.push_back(IpcMessageSender::SendText(0, Document(action)));
+    sent_.push_back(IpcMessageSender::SendText(0, FromUtf8(Document(action))));
     return sent_.back();
   }
 

@@ -31,22 +31,21 @@ class StartContentTest : public FormTest, public ::testing::WithParamInterface<S
 
 TEST_P(StartContentTest, LoadsOnceTheBrowserIsInitialised) {
   const StartCase& c = GetParam();
-  std::u16string startXml;
+  bool startMessageRead = false;
   if (c.startAction != baNone) {
     ActionRecord action = ActionOf(c.startAction);
     action.Url = u"https://example.org/start";
-    action.DirectHTML = u"<p>start</p>";
+    action.DirectHTML = "<p>start</p>";
     ConfigRecord config;
     config.LoginURL = c.loginUrl;
     config.Email = u"user@mail.example";
-    startXml = Document(action, &config);
-    form->Channel().Receive(startXml, true, false);
+    startMessageRead = form->Channel().Receive(Document(action, &config), true, false);
   } else {
     form->Config().LoginURL = c.loginUrl;
   }
   browsers.failCreation = true;
   StartAttached();
-  form->StartContent(startXml);
+  form->StartContent(startMessageRead);
   timers.Advance(1000);
   EXPECT_THAT(browsers.calls, IsEmpty()) << "nothing before the browser exists";
   browsers.failCreation = false;
@@ -75,14 +74,13 @@ class ClientAfterStartTest : public FormTest, public ::testing::WithParamInterfa
 
 TEST_P(ClientAfterStartTest, LaterContentWinsOverTheStartMessage) {
   ActionRecord start = ActionOf(baDisplayHTML);
-  start.DirectHTML = u"<p>start</p>";
-  const std::u16string startXml = Document(start);
-  form->Channel().Receive(startXml, true, false);
+  start.DirectHTML = "<p>start</p>";
+  const bool startMessageRead = form->Channel().Receive(Document(start), true, false);
   browsers.failCreation = !GetParam();
   StartAttached();
-  form->StartContent(startXml);
+  form->StartContent(startMessageRead);
   ActionRecord mail = ActionOf(baDisplayHTML);
-  mail.DirectHTML = u"<p>client</p>";
+  mail.DirectHTML = "<p>client</p>";
   Receive(mail);
   browsers.failCreation = false;
   timers.Advance(1000);
@@ -100,10 +98,10 @@ class ContentTest : public FormTest {
 };
 
 TEST_F(ContentTest, NavigateRecordsTheAddress) {
-  form->DisplayHtml(u"<p>old</p>");
+  form->DisplayHtml("<p>old</p>");
   form->NavigateTo(u"https://example.org/a");
   EXPECT_EQ(form->LastContent().Url(), u"https://example.org/a");
-  EXPECT_EQ(form->LastContent().Html(), u"");
+  EXPECT_EQ(form->LastContent().Html(), "");
 }
 
 TEST_F(ContentTest, NavigateWithEmptyAddressLoadsTheLastOneAndKeepsTheRecord) {
@@ -117,12 +115,12 @@ TEST_F(ContentTest, NavigateWithEmptyAddressLoadsTheLastOneAndKeepsTheRecord) {
 }
 
 TEST_F(ContentTest, NavigateWithEmptyAddressAfterHtmlLoadsEmptyAddress) {
-  form->DisplayHtml(u"<p>mail</p>");
+  form->DisplayHtml("<p>mail</p>");
   browsers.calls.clear();
   form->NavigateTo(u"");
   timers.RunIdle();
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri "));
-  EXPECT_EQ(form->LastContent().Html(), u"<p>mail</p>");
+  EXPECT_EQ(form->LastContent().Html(), "<p>mail</p>");
 }
 
 TEST_F(ContentTest, LocalPaths) {
@@ -147,33 +145,33 @@ TEST_F(ContentTest, MissingLocalPathIsStillRecorded) {
 
 TEST_F(ContentTest, DisplayHtmlRecordsTheHtml) {
   form->NavigateTo(u"https://example.org/a");
-  form->DisplayHtml(u"<p>mail</p>");
-  EXPECT_EQ(form->LastContent().Html(), u"<p>mail</p>");
+  form->DisplayHtml("<p>mail</p>");
+  EXPECT_EQ(form->LastContent().Html(), "<p>mail</p>");
   EXPECT_EQ(form->LastContent().Url(), u"");
 }
 
 TEST_F(ContentTest, EmptyHtmlShowsBlankAndLeavesNothingRecorded) {
   form->NavigateTo(u"https://example.org/a");
   browsers.calls.clear();
-  form->DisplayHtml(u"");
+  form->DisplayHtml("");
   timers.RunIdle();
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri about:blank"));
   EXPECT_EQ(form->LastContent().Url(), u"");
-  EXPECT_EQ(form->LastContent().Html(), u"");
+  EXPECT_EQ(form->LastContent().Html(), "");
 }
 
 // --- Refresh -----------------------------------------------------------------------------------
 
 TEST_F(ContentTest, RefreshOfHtmlLoadsAPrivateCopy) {
   form->Config().TempDirectory = folder.Path16();
-  form->DisplayHtml(u"<p>Grüße</p>");
+  form->DisplayHtml("<p>Grüße</p>");
   browsers.calls.clear();
   Receive(ActionOf(baRefresh));
   timers.RunIdle();
 
   const std::u16string copy = form->LastContent().Url();
   ASSERT_FALSE(copy.empty());
-  EXPECT_EQ(form->LastContent().Html(), u"");
+  EXPECT_EQ(form->LastContent().Html(), "");
   EXPECT_EQ(std::filesystem::path(ToUtf8(copy)).parent_path(), folder.Path());
   EXPECT_TRUE(copy.ends_with(u".html"));
   struct stat info {};
@@ -196,13 +194,13 @@ TEST_F(ContentTest, RefreshOfHtmlWithoutTempFolderLoadsEmptyAddress) {
   for (const std::u16string& temp : {std::u16string(), folder.Path16() + u"/missing",
                                      FromUtf8(folder.Write("plain-file", "x"))}) {
     form->Config().TempDirectory = temp;
-    form->DisplayHtml(u"<p>mail</p>");
+    form->DisplayHtml("<p>mail</p>");
     timers.RunIdle();
     browsers.calls.clear();
     Receive(ActionOf(baRefresh));
     timers.RunIdle();
     EXPECT_THAT(browsers.calls, ElementsAre("LoadUri ")) << ToUtf8(temp);
-    EXPECT_EQ(form->LastContent().Html(), u"<p>mail</p>");
+    EXPECT_EQ(form->LastContent().Html(), "<p>mail</p>");
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
       << "nothing written";
@@ -222,7 +220,7 @@ TEST_F(ContentTest, HighlightFollowsEachLoadOfOursUntilChanged) {
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri https://example.org/a")) << "once it has loaded";
   browsers.browser->CompleteLoad(u"https://example.org/a");
   browsers.browser->PageLoad(u"https://example.org/a2");  // the page's own: not highlighted
-  form->DisplayHtml(u"<p>mail</p>");
+  form->DisplayHtml("<p>mail</p>");
   timers.Advance(0);
   browsers.browser->CompleteLoad(u"about:blank");
   search.HighlightText = u"";
@@ -239,11 +237,11 @@ TEST_F(ContentTest, HighlightOfAMailLeftBeforeItLoadedIsNotApplied) {
   ActionRecord search = ActionOf(baSearchAndHighlight);
   search.HighlightText = u"Invoice";
   Receive(search);
-  form->DisplayHtml(u"<p>first</p>");
+  form->DisplayHtml("<p>first</p>");
   timers.Advance(0);
   // The first mail's load is under way when the next one comes: its end is not the next's.
   browsers.browser->CompleteLoad(u"about:blank");
-  form->DisplayHtml(u"<p>second</p>");
+  form->DisplayHtml("<p>second</p>");
   timers.Advance(0);
   browsers.browser->onLoadEvent(LoadEvent::Finished);
   EXPECT_THAT(browsers.calls,

@@ -37,8 +37,8 @@ std::vector<std::u16string> FakeBrowserEngine::Note(std::string call, std::u16st
   return {std::move(address)};
 }
 
-std::vector<std::u16string> FakeBrowserEngine::LoadHtml(const std::u16string& html) {
-  return Note("LoadHtml " + ToUtf8(html), u"about:blank");
+std::vector<std::u16string> FakeBrowserEngine::LoadHtml(const std::string& html) {
+  return Note("LoadHtml " + html, u"about:blank");
 }
 
 std::vector<std::u16string> FakeBrowserEngine::LoadUri(const std::u16string& uri) {

@@ -56,7 +56,7 @@ class FakeBrowserEngine : public IBrowserEngine {
   FakeBrowserEngine(std::vector<std::string>& calls, INavigationGuard& guard)
       : calls_(calls), guard_(guard) {}
 
-  std::vector<std::u16string> LoadHtml(const std::u16string& html) override;
+  std::vector<std::u16string> LoadHtml(const std::string& html) override;
   std::vector<std::u16string> LoadUri(const std::u16string& uri) override;
   std::vector<std::u16string> GoBack() override;
   std::vector<std::u16string> GoForward() override;

@@ -35,10 +35,10 @@ void FormTest::StartAttached() {
   form->FormShow();
 }
 
-std::u16string FormTest::Document(const ActionRecord& action, const ConfigRecord* config) {
+std::string FormTest::Document(const ActionRecord& action, const ConfigRecord* config) {
   const auto text = WriteMessageDocument(action, config);
   EXPECT_TRUE(text.has_value());
-  return text.value_or(u"");
+  return ToUtf8(text.value_or(u""));
 }
 
 void FormTest::Receive(const ActionRecord& action, const ConfigRecord* config) {
@@ -52,16 +52,16 @@ std::vector<ActionRecord> FormTest::TakeReports() {
     const PostedMessage& message = posted[reportsRead_];
     if (message.msg != CM_IPC_MESSAGE || message.wParam != IPC_TAG_ACTION) continue;
     std::uint32_t mappingHandle = 0;
-    std::u16string text;
+    std::string text;
     {
       IpcMessageReader block(static_cast<std::int32_t>(message.lParam));
-      text = block.text;
+      text = block.Utf8Text();
       mappingHandle = block.mappingHandle;
     }
     // Our fake form window gets no release notice: hand it over ourselves.
     IpcMessageSender::ReleaseMapping(mappingHandle);
     ActionRecord report;
-    EXPECT_TRUE(LoadMessageDocument(text, report, nullptr).ok) << "unreadable report";
+    EXPECT_TRUE(LoadMessageDocument(std::move(text), report, nullptr).ok) << "unreadable report";
     reports.push_back(report);
   }
   return reports;

@@ -23,8 +23,9 @@ class FormTest : public ::testing::Test {
 
   // The entry's way: configuration with both client windows, attached, shown (browser created).
   void StartAttached();
-  // The client's message document for `action` (with `config` as its ConfigItem).
-  static std::u16string Document(const ActionRecord& action, const ConfigRecord* config = nullptr);
+  // The client's message document for `action` (with `config` as its ConfigItem), in UTF-8 as
+  // the form reads it from a block.
+  static std::string Document(const ActionRecord& action, const ConfigRecord* config = nullptr);
   // A message from the client, handled as CM_IPC_MESSAGE does after reading its block.
   void Receive(const ActionRecord& action, const ConfigRecord* config = nullptr);
   // The reports posted to the report window since the last call, read back from their blocks.

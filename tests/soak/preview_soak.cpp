@@ -40,7 +40,7 @@ ActionRecord Action(BrowserAction code) {
 
 ActionRecord ShowPage(std::u16string html) {
   ActionRecord action = Action(BrowserAction::baDisplayHTML);
-  action.DirectHTML = std::move(html);
+  action.DirectHTML = ToUtf8(html);
   return action;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/window_calls.h"
+#include "textutil/encoding.h"
 
 namespace lira::test {
 
@@ -20,7 +21,7 @@ std::vector<std::string> LeftOverBlocks() {
 
 ActionRecord ShowHtml(std::u16string html) {
   ActionRecord action = Action(BrowserAction::baDisplayHTML);
-  action.DirectHTML = std::move(html);
+  action.DirectHTML = ToUtf8(html);
   return action;
 }
 

@@ -130,7 +130,7 @@ bool DemoWindow::Run() {
   config.TempDirectory = GetTempDir() + u"/lira-demo";
   ActionRecord first;
   first.DoAction = BrowserAction::baDisplayHTML;
-  first.DirectHTML = mails_.empty() ? u"<p>No sample mails found.</p>" : mails_.front().html;
+  first.DirectHTML = mails_.empty() ? "<p>No sample mails found.</p>" : mails_.front().html;
   if (!client_.Start(options_.lirabox, config, first)) {
     Log("Could not start " + options_.lirabox);
     return false;

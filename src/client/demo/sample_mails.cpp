@@ -14,8 +14,8 @@ std::vector<SampleMail> LoadSampleMails(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const auto& path = entry.path();
     if (path.extension() != ".html") continue;
-    mails.push_back({path.stem().string(),
-                     LoadTextFile(FromUtf8(path.string()), TextEncoding::UTF8)});
+    mails.push_back(
+        {path.stem().string(), ToUtf8(LoadTextFile(FromUtf8(path.string()), TextEncoding::UTF8))});
   }
   std::sort(mails.begin(), mails.end(),
             [](const SampleMail& a, const SampleMail& b) { return a.title < b.title; });

@@ -8,7 +8,7 @@ namespace lira {
 
 struct SampleMail {
   std::string title;  // the file name without ".html"
-  std::u16string html;
+  std::string html;   // UTF-8, as the record carries it
 };
 
 std::vector<SampleMail> LoadSampleMails(const std::string& folder);

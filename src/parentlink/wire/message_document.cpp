@@ -10,6 +10,7 @@ namespace {
 // Line ends stay as sent, so that carriage returns in element text and character data survive
 // (attribute values are still normalised as XML requires).
 constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // Exactly one element at the top, as every conforming XML parser demands.
 pugi::xml_node DocumentElement(const pugi::xml_document& doc) {
@@ -24,14 +25,13 @@ pugi::xml_node DocumentElement(const pugi::xml_document& doc) {
 
 }  // namespace
 
-MessageLoadResult LoadMessageDocument(std::u16string_view xml, ActionRecord& action,
-                                      ConfigRecord* config) {
+MessageLoadResult LoadMessageDocument(std::string xml, ActionRecord& action, ConfigRecord* config) {
   MessageLoadResult result;
-  if (!xml.empty() && xml.front() == u'\uFEFF') xml.remove_prefix(1);
+  const std::size_t start = xml.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0;
   // Parsed where it lies: a copy of a page of many MiB buys nothing. The buffer outlives `doc`.
-  std::string utf8 = ToUtf8(xml);
   pugi::xml_document doc;
-  if (!doc.load_buffer_inplace(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8)) {
+  if (!doc.load_buffer_inplace(xml.data() + start, xml.size() - start, kParseOptions,
+                               pugi::encoding_utf8)) {
     return result;
   }
   const pugi::xml_node root = DocumentElement(doc);

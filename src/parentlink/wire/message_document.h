@@ -19,13 +19,13 @@ struct MessageLoadResult {
   bool hadConfig = false;
 };
 
-// Parses `xml` and reads the action from the document element, then, when `config` is not null
-// and the document element has a "ConfigItem" child, the configuration from that child. Each
-// record changes only in the properties the document holds. Bad input never throws: a text that
-// is not a document reads nothing; bad "DirectHTML" content stops the reading there (the
-// action's properties are already read, the configuration is not).
-MessageLoadResult LoadMessageDocument(std::u16string_view xml, ActionRecord& action,
-                                      ConfigRecord* config);
+// Parses `xml` (UTF-8, a byte-order mark allowed; parsed in place and freed on return) and reads
+// the action from the document element, then, when `config` is not null and the document element
+// has a "ConfigItem" child, the configuration from that child. Each record changes only in the
+// properties the document holds. Bad input never throws: a text that is not a document reads
+// nothing; bad "DirectHTML" content stops the reading there (the action's properties are already
+// read, the configuration is not).
+MessageLoadResult LoadMessageDocument(std::string xml, ActionRecord& action, ConfigRecord* config);
 
 // A message document for the preview host: a document element "root" with the action (and its
 // "DirectHTML"), and, when `config` is given, a "ConfigItem" child with the configuration.

@@ -9,6 +9,16 @@ bool IsText(pugi::xml_node n) {
   return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
 }
 
+// The UTF-8 text of the element's only text child, null for an element without content.
+const char* ElementText(pugi::xml_node element) {
+  pugi::xml_node first = element.first_child();
+  if (!first) return nullptr;
+  if (!IsText(first) || first.next_sibling()) {
+    throw XmlContentError("element has other content than one text");
+  }
+  return first.value();
+}
+
 std::u16string TextOrDefault(std::optional<std::u16string> text, std::u16string_view defaultText) {
   if (!text || text->empty()) return std::u16string(defaultText);
   return std::move(*text);
@@ -21,12 +31,9 @@ pugi::xml_node ChildElement(pugi::xml_node node, std::u16string_view name) {
 }
 
 std::optional<std::u16string> ElementValue(pugi::xml_node element) {
-  pugi::xml_node first = element.first_child();
-  if (!first) return std::nullopt;
-  if (!IsText(first) || first.next_sibling()) {
-    throw XmlContentError("element has other content than one text");
-  }
-  return FromUtf8(first.value());
+  const char* text = ElementText(element);
+  if (!text) return std::nullopt;
+  return FromUtf8(text);
 }
 
 void SetElementValue(pugi::xml_node element, std::u16string_view text) {
@@ -73,6 +80,12 @@ std::u16string ReadPathValue(pugi::xml_node node, std::u16string_view path,
   pugi::xml_node element = FindNodeByPath(node, path);
   if (!element) return std::u16string(defaultText);
   return TextOrDefault(ElementValue(element), defaultText);
+}
+
+std::string ReadPathUtf8(pugi::xml_node node, std::u16string_view path) {
+  const pugi::xml_node element = FindNodeByPath(node, path);
+  const char* text = element ? ElementText(element) : nullptr;
+  return text ? std::string(text) : std::string();
 }
 
 void WriteNamedValue(pugi::xml_node node, std::u16string_view name, std::u16string_view text) {

@@ -38,6 +38,8 @@ std::u16string ReadNamedValue(pugi::xml_node node, std::u16string_view name,
 // The text of the element at `path`, or `defaultText` when it is empty or missing.
 std::u16string ReadPathValue(pugi::xml_node node, std::u16string_view path,
                              std::u16string_view defaultText);
+// ReadPathValue with an empty default, in UTF-8 as the parser holds it: for texts of many MiB.
+std::string ReadPathUtf8(pugi::xml_node node, std::u16string_view path);
 // Text with a carriage return goes into a child element (created when missing), where the line
 // breaks survive; otherwise an existing child element `name` receives it, else the attribute.
 void WriteNamedValue(pugi::xml_node node, std::u16string_view name, std::u16string_view text);

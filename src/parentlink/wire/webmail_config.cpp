@@ -35,16 +35,18 @@ bool IsXmlChar(char32_t c) {
 }
 
 // Whether the HTML can travel as one character-data section and come back unchanged: no end
-// marker "]]>", only characters XML allows, no unpaired surrogate.
-bool FitsCharacterData(std::u16string_view html) {
-  if (html.find(u"]]>") != std::u16string_view::npos) return false;
-  for (std::size_t i = 0; i < html.size(); ++i) {
-    char32_t c = html[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < html.size() && html[i + 1] >= 0xDC00 &&
-        html[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (html[++i] - 0xDC00);
+// marker "]]>", well-formed UTF-8, only characters XML allows.
+bool FitsCharacterData(std::string_view html) {
+  if (html.find("]]>") != std::string_view::npos) return false;
+  for (std::size_t i = 0; i < html.size();) {
+    const auto byte = static_cast<unsigned char>(html[i]);
+    if (byte < 0x80) {  // most of any mail: no call to decode it
+      if (!IsXmlChar(byte)) return false;
+      ++i;
+      continue;
     }
-    if (!IsXmlChar(c)) return false;
+    const std::optional<char32_t> c = NextUtf8Char(html, i);
+    if (!c || !IsXmlChar(*c)) return false;
   }
   return true;
 }
@@ -126,10 +128,10 @@ void ActionRecord::SaveToNode(pugi::xml_node node, NameList exclude) const {
   pugi::xml_node element = Checked(node.append_child("DirectHTML"));
   pugi::xml_node data = Checked(element.append_child(pugi::node_cdata));
   if (FitsCharacterData(DirectHTML)) {
-    data.set_value(ToUtf8(DirectHTML).c_str());
+    data.set_value(DirectHTML.c_str());
     WriteNamedValue(node, kDirectHtmlIsCoded, u"0");
   } else {
-    data.set_value(ToUtf8(EncodeDirectHtml(DirectHTML)).c_str());
+    data.set_value(ToUtf8(EncodeDirectHtml(FromUtf8(DirectHTML))).c_str());
     WriteNamedValue(node, kDirectHtmlIsCoded, u"1");
   }
 }
@@ -138,8 +140,8 @@ bool ActionRecord::LoadFromNode(pugi::xml_node node, NameList exclude) {
   const bool loaded = XmlRecord::LoadFromNode(node, exclude);
   if (!node || DoAction != BrowserAction::baDisplayHTML) return loaded;
   const std::u16string coded = ReadNamedValue(node, kDirectHtmlIsCoded, u"");
-  const std::u16string text = ReadPathValue(node, kDirectHtml, u"");
-  DirectHTML = coded == u"1" ? DecodeDirectHtml(text) : text;
+  std::string text = ReadPathUtf8(node, kDirectHtml);
+  DirectHTML = coded == u"1" ? ToUtf8(DecodeDirectHtml(FromUtf8(text))) : std::move(text);
   return loaded;
 }
 

@@ -106,8 +106,9 @@ class ActionRecord : public XmlRecord {
   std::u16string CallbackAction;
   std::u16string CallbackParams;
   // Not published: carried by the overrides as the child element "DirectHTML" of a display
-  // action, either as raw character data or Base64-coded ("DirectHTMLIsCoded").
-  std::u16string DirectHTML;
+  // action, either as raw character data or Base64-coded ("DirectHTMLIsCoded"). UTF-8, as the XML
+  // parser gives it and the engine takes it: a mail of many MiB is never converted on its way.
+  std::string DirectHTML;
 
   const PropertyTable& Properties() const override;
 

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 
 #include "parentlink/ipc_message.h"
 #include "parentlink/watch_thread.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr char kCrashLogName[] = "lirabox-crash.log";
 
-void RunPreview(const lira::CommandLine& line) {
+void RunPreview(lira::CommandLine line) {
   lira::MessageDispatcher dispatcher(lira::GdkXDisplay());
   lira::GdkMessagePump pump(dispatcher);
   lira::GtkPreviewWindow window(dispatcher, lira::TheEngine->Context());
@@ -45,24 +46,27 @@ void RunPreview(const lira::CommandLine& line) {
   window.onMessage = [&form](const lira::WindowMessage& message) { form.FormMessage(message); };
   form.StartHangWatch();
 
+  // Parsed once, and its text freed: a start message may hold a mail of many MiB.
+  bool startMessageRead = false;
   if (!line.MapText.empty()) {
-    form.Channel().Receive(line.MapText, true, false);
+    startMessageRead = form.Channel().Receive(std::move(line.MapText), true, false);
   } else {
     form.Config().ParentWindow = line.ParentWindow;
     form.Config().IPCHandle = line.IpcHandleArg;
   }
   form.AttachToParent();
+  lira::TheEngine->SettleSandbox();
   form.FormShow();
-  form.StartContent(line.MapText);
+  form.StartContent(startMessageRead);
   gtk_main();
 }
 
 bool Run(std::span<const char* const> args) {
   if (!lira::TheEngine->StartMainProcess(args)) return false;  // one of the engine's processes
   if (args.size() <= 1) return false;
-  const lira::CommandLine line = lira::ParseCommandLine(args, &lira::IpcMessageReader::ReadText);
+  lira::CommandLine line = lira::ParseCommandLine(args, &lira::IpcMessageReader::ReadUtf8);
   if (!lira::ShouldRun(line, lira::IsTracedByDebugger())) return false;
-  RunPreview(line);
+  RunPreview(std::move(line));
   return true;
 }
 

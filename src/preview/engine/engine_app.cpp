@@ -82,15 +82,22 @@ bool EngineApp::StartMainProcess(std::span<const char* const> args) {
   webkit_web_context_set_preferred_languages(context_, kPreferredLanguages);
   // Before the first web process starts, so every one of them loads the extension.
   webkit_web_context_set_web_extensions_directory(context_, settings_.extensionDir.c_str());
-  const std::string sandboxProblem =
-      WebProcessSandboxProblem(settings_.bubblewrap, settings_.dbusProxy);
-  sandboxed_ = sandboxProblem.empty();
+  // Bubblewrap takes some 100 ms to make its namespaces: a cold start reads the start message and
+  // makes the window meanwhile.
+  sandboxProblem_ = std::async(std::launch::async, WebProcessSandboxProblem, settings_.bubblewrap,
+                               settings_.dbusProxy);
+  return true;
+}
+
+void EngineApp::SettleSandbox() {
+  if (!sandboxProblem_.valid()) return;
+  const std::string problem = sandboxProblem_.get();
+  sandboxed_ = problem.empty();
   if (sandboxed_) {
     EnableWebProcessSandbox(context_, settings_.extensionDir);
   } else {
-    g_printerr("lirabox: web processes run without a sandbox: %s\n", sandboxProblem.c_str());
+    g_printerr("lirabox: web processes run without a sandbox: %s\n", problem.c_str());
   }
-  return true;
 }
 
 void CreateTheEngine() { TheEngine = std::make_unique<EngineApp>(DefaultEngineSettings()); }

@@ -8,9 +8,11 @@
 namespace lira {
 namespace {
 
-constexpr char kFilterId[] = "lira-block-scripts";
 constexpr char kBlockScripts[] =
     R"([{"trigger":{"url-filter":".*","resource-type":["script"]},"action":{"type":"block"}}])";
+
+// Named after its source, so that a compiled filter of another source is never loaded for it.
+std::string FilterId() { return "lira-block-scripts-" + std::to_string(g_str_hash(kBlockScripts)); }
 
 // The engine keeps compiled filters in files; ours go beside its private cache, or, when that
 // folder cannot be made private, into a fresh private folder.
@@ -33,32 +35,54 @@ ScriptResourceFilter::ScriptResourceFilter(std::function<void()> settled)
     std::exchange(settled_, nullptr)();
     return;
   }
-  WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder.c_str());
-  GBytes* source = g_bytes_new_static(kBlockScripts, sizeof(kBlockScripts) - 1);
-  webkit_user_content_filter_store_save(store, kFilterId, source, cancellable_, OnCompiled, this);
-  g_bytes_unref(source);
-  g_object_unref(store);
+  store_ = webkit_user_content_filter_store_new(folder.c_str());
+  // Compiling takes some 100 ms on every start; loading the compiled filter of an earlier start
+  // from our private folder takes one.
+  webkit_user_content_filter_store_load(store_, FilterId().c_str(), cancellable_, OnLoaded, this);
 }
 
 ScriptResourceFilter::~ScriptResourceFilter() {
   g_cancellable_cancel(cancellable_);
   g_object_unref(cancellable_);
+  if (store_) g_object_unref(store_);
   if (filter_) webkit_user_content_filter_unref(filter_);
+}
+
+void ScriptResourceFilter::OnLoaded(GObject* store, GAsyncResult* result, gpointer self) {
+  GError* error = nullptr;
+  WebKitUserContentFilter* filter = webkit_user_content_filter_store_load_finish(
+      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
+  if (OwnerGone(error, filter)) return;
+  auto* owner = static_cast<ScriptResourceFilter*>(self);
+  if (filter) {
+    owner->Settle(filter);
+    return;
+  }
+  // None stored yet, or one of another engine version.
+  GBytes* source = g_bytes_new_static(kBlockScripts, sizeof(kBlockScripts) - 1);
+  webkit_user_content_filter_store_save(owner->store_, FilterId().c_str(), source,
+                                        owner->cancellable_, OnCompiled, owner);
+  g_bytes_unref(source);
 }
 
 void ScriptResourceFilter::OnCompiled(GObject* store, GAsyncResult* result, gpointer self) {
   GError* error = nullptr;
   WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(
       WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-    g_error_free(error);  // the owner is gone
-    if (filter) webkit_user_content_filter_unref(filter);
-    return;
-  }
+  if (OwnerGone(error, filter)) return;
+  static_cast<ScriptResourceFilter*>(self)->Settle(filter);
+}
+
+bool ScriptResourceFilter::OwnerGone(GError* error, WebKitUserContentFilter* filter) {
+  const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   g_clear_error(&error);
-  auto* owner = static_cast<ScriptResourceFilter*>(self);
-  owner->filter_ = filter;
-  if (owner->settled_) std::exchange(owner->settled_, nullptr)();
+  if (cancelled && filter) webkit_user_content_filter_unref(filter);
+  return cancelled;
+}
+
+void ScriptResourceFilter::Settle(WebKitUserContentFilter* filter) {
+  filter_ = filter;
+  if (settled_) std::exchange(settled_, nullptr)();
 }
 
 }  // namespace lira

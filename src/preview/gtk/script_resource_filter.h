@@ -12,7 +12,8 @@ namespace lira {
 
 class ScriptResourceFilter {
  public:
-  // Compiles the filter; `settled` runs once when it is ready or compiling failed.
+  // Loads the filter compiled at an earlier start, else compiles it; `settled` runs once when it
+  // is ready or compiling failed.
   explicit ScriptResourceFilter(std::function<void()> settled);
   ~ScriptResourceFilter();
   ScriptResourceFilter(const ScriptResourceFilter&) = delete;
@@ -23,10 +24,15 @@ class ScriptResourceFilter {
   WebKitUserContentFilter* Filter() const { return filter_; }
 
  private:
+  static void OnLoaded(GObject* store, GAsyncResult* result, gpointer self);
   static void OnCompiled(GObject* store, GAsyncResult* result, gpointer self);
+  // Whether the answer came after the owner was gone (then it frees what came); frees `error`.
+  static bool OwnerGone(GError* error, WebKitUserContentFilter* filter);
+  void Settle(WebKitUserContentFilter* filter);
 
   std::function<void()> settled_;
   GCancellable* cancellable_;
+  WebKitUserContentFilterStore* store_ = nullptr;
   WebKitUserContentFilter* filter_ = nullptr;
 };
 

@@ -73,8 +73,8 @@ WebKitBrowser::~WebKitBrowser() {
   g_object_unref(view_);
 }
 
-std::vector<std::u16string> WebKitBrowser::LoadHtml(const std::u16string& html) {
-  webkit_web_view_load_html(view_, ToUtf8(html).c_str(), "about:blank");
+std::vector<std::u16string> WebKitBrowser::LoadHtml(const std::string& html) {
+  webkit_web_view_load_html(view_, html.c_str(), "about:blank");
   return {kBlankPage};
 }
 

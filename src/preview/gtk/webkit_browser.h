@@ -31,7 +31,7 @@ class WebKitBrowser final : public IBrowserEngine {
   WebKitWebView* WebView() const { return view_; }
   WebKitLeash& Leash() { return *leash_; }
 
-  std::vector<std::u16string> LoadHtml(const std::u16string& html) override;
+  std::vector<std::u16string> LoadHtml(const std::string& html) override;
   std::vector<std::u16string> LoadUri(const std::u16string& uri) override;
   std::vector<std::u16string> GoBack() override;
   std::vector<std::u16string> GoForward() override;

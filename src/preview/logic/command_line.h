@@ -10,14 +10,14 @@
 namespace lira {
 
 struct CommandLine {
-  std::u16string MapText;   // the start message, empty when none was read
+  std::string MapText;      // the start message (UTF-8), empty when none was read
   std::int32_t MapID = -1;  // -1: no start message
   std::uint32_t IpcHandleArg = 0;
   std::uint32_t ParentWindow = 0;
 };
 
 // Reads the start message of a "MapID:" (and sends its release notice).
-using StartMessageReader = std::function<std::u16string(std::int32_t id)>;
+using StartMessageReader = std::function<std::string(std::int32_t id)>;
 
 // Parses args[1..] (args[0] is the program): the first matching prefix decides, a later argument
 // of the same name overrides, a value that is no number is 0 and only its low 32 bits count.

@@ -39,7 +39,7 @@ void ContentLoader::HandOver() {
 std::vector<std::u16string> ContentLoader::Start(const ContentRequest& request) {
   switch (request.kind) {
     case ContentRequest::Kind::Html:
-      return target_->LoadHtml(request.text);
+      return request.html ? target_->LoadHtml(*request.html) : std::vector<std::u16string>{};
     case ContentRequest::Kind::Address:
       return target_->LoadUri(request.text);
     case ContentRequest::Kind::Back:

@@ -11,8 +11,8 @@ namespace lira {
 class ContentTarget {
  public:
   virtual ~ContentTarget() = default;
-  // Shows the HTML string as the document of "about:blank".
-  virtual std::vector<std::u16string> LoadHtml(const std::u16string& html) = 0;
+  // Shows the HTML string (UTF-8) as the document of "about:blank".
+  virtual std::vector<std::u16string> LoadHtml(const std::string& html) = 0;
   virtual std::vector<std::u16string> LoadUri(const std::u16string& uri) = 0;
   virtual std::vector<std::u16string> GoBack() = 0;
   virtual std::vector<std::u16string> GoForward() = 0;

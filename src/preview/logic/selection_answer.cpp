@@ -11,7 +11,7 @@
 namespace lira {
 
 std::u16string ShownMailHtml(const ShownContent& content) {
-  if (!content.Html().empty()) return content.Html();
+  if (!content.Html().empty()) return FromUtf8(content.Html());
   // Regular files only: a pipe or device named by the client would block the reader.
   if (FileExists(content.Url())) return LoadTextFile(content.Url(), TextEncoding::UTF8);
   return {};

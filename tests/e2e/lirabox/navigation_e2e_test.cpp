@@ -106,7 +106,7 @@ class NavigationE2E : public ::testing::Test {
   void ShowHtml(PreviewMode mode, const std::string& html) {
     ActionRecord action;
     action.DoAction = baDisplayHTML;
-    action.DirectHTML = FromUtf8(html);
+    action.DirectHTML = html;
     Start(mode, action);
   }
 

@@ -22,6 +22,7 @@
 #include "support/desktop_sandbox.h"
 #include "support/screen_input.h"
 #include "support/temp_folder.h"
+#include "textutil/encoding.h"
 
 namespace lira {
 namespace {
@@ -107,7 +108,7 @@ class PreviewMenu : public ::testing::Test {
   static ActionRecord Action(BrowserAction code, std::u16string text = {}) {
     ActionRecord action;
     action.DoAction = code;
-    if (code == BrowserAction::baDisplayHTML) action.DirectHTML = std::move(text);
+    if (code == BrowserAction::baDisplayHTML) action.DirectHTML = ToUtf8(text);
     if (code == BrowserAction::baNavigate) action.Url = std::move(text);
     return action;
   }

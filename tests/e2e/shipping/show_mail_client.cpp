@@ -23,8 +23,8 @@
 namespace {
 
 constexpr unsigned long kMailColour = 0x2a7f3c;
-constexpr char16_t kMail[] =
-    u"<html><body style=\"margin:0;background:#2a7f3c\"><p>Shipped.</p></body></html>";
+constexpr char kMail[] =
+    "<html><body style=\"margin:0;background:#2a7f3c\"><p>Shipped.</p></body></html>";
 // A quarter of the preview area: the mail, not a stray pixel.
 constexpr long kShownPixels = 600L * 400L / 4;
 // Only against a hang: the mail shows within seconds even on a busy machine.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "textutil/encoding.h"
+
 namespace lira {
 namespace {
 
@@ -14,11 +16,11 @@ TEST(LoadMessageDocumentTest, ReadsActionAndConfigItem) {
   ActionRecord action;
   ConfigRecord config;
   config.Email = u"kept";
-  const MessageLoadResult r = LoadMessageDocument(xml, action, &config);
+  const MessageLoadResult r = LoadMessageDocument(ToUtf8(xml), action, &config);
   EXPECT_TRUE(r.ok);
   EXPECT_TRUE(r.hadConfig);
   EXPECT_EQ(action.DoAction, BrowserAction::baDisplayHTML);
-  EXPECT_EQ(action.DirectHTML, u"<p>\u4E2D</p>");
+  EXPECT_EQ(action.DirectHTML, "<p>\u4E2D</p>");
   EXPECT_EQ(action.Url, u"about:blank");
   EXPECT_EQ(config.ViewMode, PreviewMode::vmPreview);
   EXPECT_EQ(config.ParentWindow, 4294967295u);
@@ -29,15 +31,21 @@ TEST(LoadMessageDocumentTest, ConfigurationOnlyWhenAskedAndPresent) {
   const std::u16string xml = u"<root DoAction=\"0\"><ConfigItem Email=\"a@b\"/></root>";
   ActionRecord action;
   ConfigRecord config;
-  EXPECT_FALSE(LoadMessageDocument(xml, action, nullptr).hadConfig);
+  EXPECT_FALSE(LoadMessageDocument(ToUtf8(xml), action, nullptr).hadConfig);
 
-  const MessageLoadResult none = LoadMessageDocument(u"<root DoAction=\"7\"/>", action, &config);
+  const MessageLoadResult none = LoadMessageDocument("<root DoAction=\"7\"/>", action, &config);
   EXPECT_TRUE(none.ok);
   EXPECT_FALSE(none.hadConfig);
   EXPECT_EQ(config.Email, u"");
 
-  EXPECT_TRUE(LoadMessageDocument(xml, action, &config).hadConfig);
+  EXPECT_TRUE(LoadMessageDocument(ToUtf8(xml), action, &config).hadConfig);
   EXPECT_EQ(config.Email, u"a@b");
+}
+
+TEST(LoadMessageDocumentTest, ByteOrderMarkBeforeTheDocumentIsSkipped) {
+  ActionRecord action;
+  EXPECT_TRUE(LoadMessageDocument("\xEF\xBB\xBF<root DoAction=\"7\"/>", action, nullptr).ok);
+  EXPECT_EQ(action.DoAction, BrowserAction::baNavigate);
 }
 
 TEST(LoadMessageDocumentTest, BadTextReadsNothing) {
@@ -45,7 +53,7 @@ TEST(LoadMessageDocumentTest, BadTextReadsNothing) {
                                 u"<root DoAction=\"7\"></wrong>"};
   for (const std::u16string& xml : bad) {
     ActionRecord action;
-    EXPECT_FALSE(LoadMessageDocument(xml, action, nullptr).ok);
+    EXPECT_FALSE(LoadMessageDocument(ToUtf8(xml), action, nullptr).ok);
     EXPECT_EQ(action.DoAction, BrowserAction::baNone);
   }
 }
@@ -56,7 +64,7 @@ TEST(LoadMessageDocumentTest, BadHtmlContentStopsBeforeTheConfiguration) {
       u"<DirectHTML>a<i/>b</DirectHTML></root>";
   ActionRecord action;
   ConfigRecord config;
-  const MessageLoadResult r = LoadMessageDocument(xml, action, &config);
+  const MessageLoadResult r = LoadMessageDocument(ToUtf8(xml), action, &config);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(action.Url, u"u");
   EXPECT_EQ(config.Email, u"");
@@ -65,7 +73,7 @@ TEST(LoadMessageDocumentTest, BadHtmlContentStopsBeforeTheConfiguration) {
 TEST(LoadMessageDocumentTest, LineBreaksInElementTextSurvive) {
   ActionRecord action;
   ConfigRecord config;
-  LoadMessageDocument(u"<root><ConfigItem><Script>a\r\nb</Script></ConfigItem></root>", action,
+  LoadMessageDocument("<root><ConfigItem><Script>a\r\nb</Script></ConfigItem></root>", action,
                       &config);
   EXPECT_EQ(config.Script, u"a\r\nb");
 }
@@ -95,7 +103,7 @@ TEST(WriteReportTest, ReportReadsBackIntoTheSameValues) {
   const std::optional<std::u16string> text = WriteReport(sent);
   ASSERT_TRUE(text);
   ActionRecord got;
-  ASSERT_TRUE(LoadMessageDocument(*text, got, nullptr).ok);
+  ASSERT_TRUE(LoadMessageDocument(ToUtf8(*text), got, nullptr).ok);
   EXPECT_EQ(got.DoAction, sent.DoAction);
   EXPECT_EQ(got.IPCHandle, sent.IPCHandle);
   EXPECT_EQ(got.CallbackAction, sent.CallbackAction);
@@ -111,10 +119,10 @@ TEST(WriteReportTest, DisplayHtmlSurvivesTheTextOnEitherPath) {
   for (const auto& [html, expected] : cases) {
     ActionRecord sent;
     sent.DoAction = BrowserAction::baDisplayHTML;
-    sent.DirectHTML = html;
+    sent.DirectHTML = ToUtf8(html);
     ActionRecord got;
-    ASSERT_TRUE(LoadMessageDocument(WriteReport(sent).value(), got, nullptr).ok);
-    EXPECT_EQ(got.DirectHTML, expected);
+    ASSERT_TRUE(LoadMessageDocument(ToUtf8(WriteReport(sent).value()), got, nullptr).ok);
+    EXPECT_EQ(FromUtf8(got.DirectHTML), expected);
   }
 }
 

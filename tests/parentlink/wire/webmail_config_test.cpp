@@ -17,7 +17,7 @@ using testing::Print;
 ActionRecord Display(std::u16string html) {
   ActionRecord a;
   a.DoAction = BrowserAction::baDisplayHTML;
-  a.DirectHTML = std::move(html);
+  a.DirectHTML = ToUtf8(html);
   return a;
 }
 
@@ -27,7 +27,7 @@ std::u16string RoundTrip(const ActionRecord& action, pugi::xml_document& doc) {
   action.SaveToNode(root);
   ActionRecord back;
   back.LoadFromNode(root);
-  return back.DirectHTML;
+  return FromUtf8(back.DirectHTML);
 }
 
 TEST(WebMailRecordsTest, PropertyTablesInDeclarationOrder) {
@@ -123,6 +123,19 @@ TEST_P(EncodedPathTest, TakesTheBase64Path) {
 INSTANTIATE_TEST_SUITE_P(DirectHtml, EncodedPathTest, ::testing::ValuesIn(kEncodedCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+TEST(DirectHtmlTest, MalformedUtf8TakesTheBase64Path) {
+  ActionRecord a;
+  a.DoAction = BrowserAction::baDisplayHTML;
+  a.DirectHTML =
+      "a\xFF"
+      "b";
+  pugi::xml_document doc;
+  pugi::xml_node root = Parse(doc, "<root/>");
+  a.SaveToNode(root);
+  EXPECT_STREQ(root.attribute("DirectHTMLIsCoded").value(), "1");
+  EXPECT_EQ(RoundTrip(a, doc), u"\uFEFFa\uFFFDb");
+}
+
 TEST(DirectHtmlTest, Base64LinesEndAfterEvery76Characters) {
   // 57 bytes give exactly one line of 76 characters.
   const std::u16string line(57, u'a');
@@ -173,14 +186,14 @@ TEST(DirectHtmlTest, OtherActionsLeaveDirectHtmlUntouched) {
   a.LoadFromNode(
       Parse(doc, R"(<root DoAction="7"><DirectHTML><![CDATA[new]]></DirectHTML></root>)"));
   EXPECT_EQ(a.DoAction, BrowserAction::baNavigate);
-  EXPECT_EQ(a.DirectHTML, u"before");
+  EXPECT_EQ(a.DirectHTML, "before");
 }
 
 TEST(DirectHtmlTest, MissingElementGivesEmptyHtml) {
   pugi::xml_document doc;
   ActionRecord a = Display(u"before");
   a.LoadFromNode(Parse(doc, R"(<root DoAction="19"/>)"));
-  EXPECT_EQ(a.DirectHTML, u"");
+  EXPECT_EQ(a.DirectHTML, "");
 }
 
 TEST(DirectHtmlTest, CodedFlagAsChildElementIsHonoured) {
@@ -189,7 +202,7 @@ TEST(DirectHtmlTest, CodedFlagAsChildElementIsHonoured) {
   a.LoadFromNode(Parse(doc,
                        "<root DoAction=\"19\" DirectHTMLIsCoded=\"0\"><DirectHTMLIsCoded>1"
                        "</DirectHTMLIsCoded><DirectHTML>PGI+aGk8L2I+\r\n</DirectHTML></root>"));
-  EXPECT_EQ(a.DirectHTML, u"<b>hi</b>");
+  EXPECT_EQ(a.DirectHTML, "<b>hi</b>");
 }
 
 TEST(DirectHtmlTest, OnlyTheExactFlagOneDecodes) {
@@ -197,7 +210,7 @@ TEST(DirectHtmlTest, OnlyTheExactFlagOneDecodes) {
   ActionRecord a;
   a.LoadFromNode(Parse(
       doc, R"(<root DoAction="19" DirectHTMLIsCoded=" 1"><DirectHTML>PGI+</DirectHTML></root>)"));
-  EXPECT_EQ(a.DirectHTML, u"PGI+");
+  EXPECT_EQ(a.DirectHTML, "PGI+");
 }
 
 TEST(DirectHtmlTest, MixedContentReachesTheCaller) {

@@ -13,15 +13,15 @@ struct CommandLineCase {
   std::uint32_t parent;
   std::uint32_t ipc;
   std::int32_t mapId;
-  std::u16string mapText;
+  std::string mapText;
   bool runs;
 };
 
 // Start messages that the fake reader finds; any other identifier yields nothing.
-std::u16string ReadStartMessage(std::int32_t id) {
-  if (id == 7) return u"<root DoAction=\"baDisplayHTML\"/>";
-  if (id == 8) return u"<root DoAction=\"baNavigate\"/>";
-  return u"";
+std::string ReadStartMessage(std::int32_t id) {
+  if (id == 7) return "<root DoAction=\"baDisplayHTML\"/>";
+  if (id == 8) return "<root DoAction=\"baNavigate\"/>";
+  return "";
 }
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
@@ -45,65 +45,65 @@ TEST_P(CommandLineTest, ReadsHandlesStartMessageAndStartCondition) {
 }
 
 const CommandLineCase kCommandLines[] = {
-    {"NoArguments", {}, 0, 0, -1, u"", false},
-    {"BothWindows", {"ParentWindow:4194305", "IPCHandle:4194306"}, 4194305, 4194306, -1, u"", true},
-    {"OrderDoesNotMatter", {"IPCHandle:12", "ParentWindow:11"}, 11, 12, -1, u"", true},
+    {"NoArguments", {}, 0, 0, -1, "", false},
+    {"BothWindows", {"ParentWindow:4194305", "IPCHandle:4194306"}, 4194305, 4194306, -1, "", true},
+    {"OrderDoesNotMatter", {"IPCHandle:12", "ParentWindow:11"}, 11, 12, -1, "", true},
     {"LowerCasePrefixWithBlanks",
      {"parentwindow:  123 ", "ipchandle:\t456\n"},
      123,
      456,
      -1,
-     u"",
+     "",
      true},
-    {"ParentWithoutIpcHandle", {"ParentWindow:123"}, 123, 0, -1, u"", false},
-    {"PlusSign", {"ParentWindow:+5", "IPCHandle:+6"}, 5, 6, -1, u"", true},
-    {"ValueNotANumber", {"ParentWindow:12ab", "IPCHandle:456"}, 0, 456, -1, u"", false},
-    {"EmptyValue", {"ParentWindow:", "IPCHandle:456"}, 0, 456, -1, u"", false},
+    {"ParentWithoutIpcHandle", {"ParentWindow:123"}, 123, 0, -1, "", false},
+    {"PlusSign", {"ParentWindow:+5", "IPCHandle:+6"}, 5, 6, -1, "", true},
+    {"ValueNotANumber", {"ParentWindow:12ab", "IPCHandle:456"}, 0, 456, -1, "", false},
+    {"EmptyValue", {"ParentWindow:", "IPCHandle:456"}, 0, 456, -1, "", false},
     {"OnlyLow32BitsCount",
      {"ParentWindow:4294967297", "IPCHandle:-1"},
      1,
      0xFFFFFFFF,
      -1,
-     u"",
+     "",
      true},
     {"LaterOverridesEarlier",
      {"ParentWindow:1", "IPCHandle:2", "ParentWindow:0"},
      0,
      2,
      -1,
-     u"",
+     "",
      false},
     {"UnknownArgumentsIgnored",
      {"--type=renderer", "Parent:5", "XParentWindow:6"},
      0,
      0,
      -1,
-     u"",
+     "",
      false},
-    {"MapIdMinusOneAlone", {"MapID:-1"}, 0, 0, -1, u"", false},
-    {"UnreadableMapId", {"MapID:99"}, 0, 0, 99, u"", false},
-    {"StartMessageAlone", {"MapID:7"}, 0, 0, 7, u"<root DoAction=\"baDisplayHTML\"/>", true},
+    {"MapIdMinusOneAlone", {"MapID:-1"}, 0, 0, -1, "", false},
+    {"UnreadableMapId", {"MapID:99"}, 0, 0, 99, "", false},
+    {"StartMessageAlone", {"MapID:7"}, 0, 0, 7, "<root DoAction=\"baDisplayHTML\"/>", true},
     {"StartMessageWithHandles",
      {"ParentWindow:3", "MapID:7", "IPCHandle:4"},
      3,
      4,
      7,
-     u"<root DoAction=\"baDisplayHTML\"/>",
+     "<root DoAction=\"baDisplayHTML\"/>",
      true},
     {"LaterMessageReplacesText",
      {"MapID:7", "MapID:8"},
      0,
      0,
      8,
-     u"<root DoAction=\"baNavigate\"/>",
+     "<root DoAction=\"baNavigate\"/>",
      true},
-    {"UnreadableMessageClearsText", {"MapID:7", "MapID:99"}, 0, 0, 99, u"", false},
+    {"UnreadableMessageClearsText", {"MapID:7", "MapID:99"}, 0, 0, 99, "", false},
     {"LaterMinusOneKeepsText",
      {"MapID:7", "MapID:-1"},
      0,
      0,
      -1,
-     u"<root DoAction=\"baDisplayHTML\"/>",
+     "<root DoAction=\"baDisplayHTML\"/>",
      true},
 };
 

@@ -21,8 +21,8 @@ using ::testing::IsEmpty;
 class FakeTarget : public ContentTarget {
  public:
   explicit FakeTarget(std::vector<std::string>& transcript) : transcript_(transcript) {}
-  std::vector<std::u16string> LoadHtml(const std::u16string& html) override {
-    return Note("LoadHtml " + ToUtf8(html), u"about:blank");
+  std::vector<std::u16string> LoadHtml(const std::string& html) override {
+    return Note("LoadHtml " + html, u"about:blank");
   }
   std::vector<std::u16string> LoadUri(const std::u16string& uri) override {
     return Note("LoadUri " + ToUtf8(uri), uri);
@@ -63,7 +63,9 @@ class ContentLoaderTest : public ::testing::Test {
     const std::string verb = word.substr(0, colon);
     const std::u16string arg = colon == std::string::npos ? u"" : FromUtf8(word.substr(colon + 1));
     using Kind = ContentRequest::Kind;
-    if (verb == "html") loader.Request({Kind::Html, arg});
+    if (verb == "html") {
+      loader.Request({Kind::Html, {}, std::make_shared<const std::string>(ToUtf8(arg))});
+    }
     if (verb == "uri") loader.Request({Kind::Address, arg});
     if (verb == "back") loader.Request({Kind::Back, {}});
     if (verb == "forward") loader.Request({Kind::Forward, {}});

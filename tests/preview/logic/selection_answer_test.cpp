@@ -25,6 +25,9 @@ class FakeAnswerHost : public SelectionAnswerHost {
  public:
   const ShownContent& LastContent() const override { return shown; }
   void ReportSelectedText(const std::u16string& text) override { reports.push_back(text); }
+  void ShowHtml(std::string html) {
+    shown.SetHtml(std::make_shared<const std::string>(std::move(html)));
+  }
 
   ShownContent shown;
   std::vector<std::u16string> reports;
@@ -71,7 +74,7 @@ class SelectionAnswerTest : public ::testing::Test {
 constexpr char16_t kOpened[] = u"https://translate.example/?sl=auto&q=";
 
 TEST_F(SelectionAnswerTest, ASelectionIsTranslatedAsItCame) {
-  host_.shown.SetHtml(u"<p>mail</p>");
+  host_.ShowHtml("<p>mail</p>");
   Answer(kSelectionForTranslation, u"picked words");
   EXPECT_THAT(translationHost_.opened, ElementsAre(kOpened + std::u16string(u"picked%20words")));
   EXPECT_THAT(converted, IsEmpty());
@@ -79,14 +82,14 @@ TEST_F(SelectionAnswerTest, ASelectionIsTranslatedAsItCame) {
 }
 
 TEST_F(SelectionAnswerTest, WithoutASelectionTheShownHtmlIsTranslatedTrimmed) {
-  host_.shown.SetHtml(u"<p>mail</p>");
+  host_.ShowHtml("<p>mail</p>");
   Answer(kSelectionForTranslation, u"");
   EXPECT_THAT(converted, ElementsAre(u"<p>mail</p>"));
   EXPECT_THAT(translationHost_.opened, ElementsAre(kOpened + std::u16string(u"mail%20text")));
 }
 
 TEST_F(SelectionAnswerTest, AnAnswerWithoutTheTextCountsAsNoSelection) {
-  host_.shown.SetHtml(u"<p>mail</p>");
+  host_.ShowHtml("<p>mail</p>");
   handler_.OnMessage(kMsgVisitDomRet, {kSelectionForTranslation});
   EXPECT_THAT(converted, ElementsAre(u"<p>mail</p>"));
   EXPECT_THAT(translationHost_.opened, ElementsAre(kOpened + std::u16string(u"mail%20text")));
@@ -115,7 +118,7 @@ TEST_F(SelectionAnswerTest, NothingToTranslateDoesNothing) {
   };
   for (const auto& c : cases) {
     host_.shown.SetUrl(c.shownUrl);
-    if (!c.shownHtml.empty()) host_.shown.SetHtml(c.shownHtml);
+    if (!c.shownHtml.empty()) host_.ShowHtml(ToUtf8(c.shownHtml));
     mailText = c.mailText;
     Answer(kSelectionForTranslation, u"");
     EXPECT_THAT(translationHost_.opened, IsEmpty()) << c.name;
@@ -140,7 +143,7 @@ TEST_F(SelectionAnswerTest, TheClientsAnswerBecomesTheSelectionReport) {
 }
 
 TEST_F(SelectionAnswerTest, OtherMessagesAndPurposesAreIgnored) {
-  host_.shown.SetHtml(u"<p>mail</p>");
+  host_.ShowHtml("<p>mail</p>");
   handler_.OnMessage(kMsgVisitDomRet, {});
   handler_.OnMessage("Msg_VisitDom", {kSelectionForClient, u"x"});
   handler_.OnMessage("msg_visitdomret", {kSelectionForClient, u"x"});

@@ -54,6 +54,7 @@ class WebEngineTest : public ::testing::Test {
     Adjust(settings);
     app_ = std::make_unique<EngineApp>(settings);
     ASSERT_TRUE(app_->StartMainProcess(std::vector<const char*>{"lirabox"}));
+    app_->SettleSandbox();
     engine_ =
         std::make_unique<WebKitBrowser>(app_->Context(), false, owner_, owner_, owner_, [] {});
     engine_->SetLoadEventHandler([this](LoadEvent event) {
@@ -75,7 +76,7 @@ class WebEngineTest : public ::testing::Test {
 
   void Show(const char* html) {
     const int before = loads_;
-    engine_->LoadHtml(FromUtf8(html));
+    engine_->LoadHtml(html);
     ASSERT_TRUE(test::RunMainLoopUntil([&] { return loads_ > before; })) << "page never loaded";
   }
 
