@@ -11,7 +11,7 @@ PreviewForm::PreviewForm(PreviewFormServices services)
     : services_(std::move(services)),
       channel_(*services_.windows, *services_.dispatcher, config_,
                {.perform = [this](BrowserAction code) { ExecuteAction(code); },
-                .close = [this] { FormClose(); }}),
+                .close = [this] { Close(); }}),
       attachment_(*services_.windows, *services_.timers, std::move(services_.watchdogs),
                   services_.terminate, channel_),
       loader_({.scheduleHandOver = [this] { services_.whenIdle([this] { loader_.HandOver(); }); },
@@ -39,7 +39,7 @@ void PreviewForm::AttachToParent() {
   channel_.Report(BrowserAction::baResetHandle);
 }
 
-void PreviewForm::FormShow() {
+void PreviewForm::Show() {
   services_.windows->ShowForm();
   CreateBrowser();
   if (!browser_) browserRetry_->Start();
@@ -65,7 +65,7 @@ void PreviewForm::RetryBrowserCreation() {
   if (!browser_) browserRetry_->Start();
 }
 
-void PreviewForm::FormClose() {
+void PreviewForm::Close() {
   closing_ = true;
   loader_.SetTarget(nullptr);
   attachment_.Detach();
@@ -74,11 +74,11 @@ void PreviewForm::FormClose() {
 
 // --- Messages --------------------------------------------------------------------------------
 
-void PreviewForm::FormMessage(const WindowMessage& message) {
+void PreviewForm::ServeFormWindow(const WindowMessage& message) {
   if (channel_.HandleClientMessage(message)) return;
   switch (message.number) {
     case WM_CLOSE:
-      FormClose();
+      Close();
       break;
     default:
       break;

@@ -57,12 +57,12 @@ class PreviewForm : public IBrowserEvents,
   // The entry's steps, in this order.
   void StartHangWatch();
   void AttachToParent();
-  void FormShow();
+  void Show();
   // The start message's action runs when it was read (it is not read twice).
   void StartContent(bool startMessageRead);
 
   // Handler of the form's own window.
-  void FormMessage(const WindowMessage& message);
+  void ServeFormWindow(const WindowMessage& message);
 
   void NavigateTo(const std::u16string& address);
   void DisplayHtml(std::string html);
@@ -106,7 +106,7 @@ class PreviewForm : public IBrowserEvents,
   void ResetHandles();
   void Refresh();
   void SetZoom(int percent);
-  void FormClose();
+  void Close();
   void CreateBrowser();
   void LoadBlank();
   void SaveHtmlToTempFile();

@@ -104,7 +104,7 @@ TEST_F(FormTest, ActionsBeforeTheBrowserExistsOnlyUpdateRecords) {
 TEST_F(FormTest, ActionsAfterCloseDoNothingInTheBrowser) {
   StartAttached();
   WindowMessage close{WM_CLOSE};
-  form->FormMessage(close);
+  form->ServeFormWindow(close);
   EXPECT_TRUE(windows.quit);
   for (int code = 0; code <= static_cast<int>(baCallback); ++code) {
     Receive(ActionOf(static_cast<BrowserAction>(code)));
@@ -267,7 +267,7 @@ TEST_F(IpcMessageTest, FormAndHiddenWindowReadTheAnnouncedBlock) {
     const std::int32_t id = SendNavigation();
     ASSERT_NE(id, 0);
     WindowMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION, static_cast<std::uint32_t>(id)};
-    hidden ? form->Channel().ServeMessageWindow(message) : form->FormMessage(message);
+    hidden ? form->Channel().ServeMessageWindow(message) : form->ServeFormWindow(message);
     timers.RunIdle();
   }
   EXPECT_THAT(browsers.calls,
@@ -278,7 +278,7 @@ TEST_F(IpcMessageTest, OtherTagIsIgnored) {
   StartAttached();
   const std::int32_t id = SendNavigation();
   WindowMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION + 1, static_cast<std::uint32_t>(id)};
-  form->FormMessage(message);
+  form->ServeFormWindow(message);
   form->Channel().ServeMessageWindow(message);
   EXPECT_THAT(browsers.calls, IsEmpty());
 }
@@ -289,7 +289,7 @@ class FormCloseTest : public FormTest, public ::testing::WithParamInterface<bool
 TEST_P(FormCloseTest, DetachesAndEndsTheLoop) {
   StartAttached();
   WindowMessage close{WM_CLOSE};
-  GetParam() ? form->Channel().ServeMessageWindow(close) : form->FormMessage(close);
+  GetParam() ? form->Channel().ServeMessageWindow(close) : form->ServeFormWindow(close);
   EXPECT_THAT(windows.parents, ElementsAre(kParent, 0u));
   EXPECT_THAT(watches.parents, ElementsAre(kParent, 0u));
   EXPECT_TRUE(windows.quit);

@@ -32,7 +32,7 @@ void FormTest::StartAttached() {
   form->Config().IPCHandle = kReportWindow;
   form->StartHangWatch();
   form->AttachToParent();
-  form->FormShow();
+  form->Show();
 }
 
 std::string FormTest::Document(const ActionRecord& action, const ConfigRecord* config) {

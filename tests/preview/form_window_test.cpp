@@ -43,7 +43,7 @@ TEST_F(FormTest, AttachToStaleOrNoParentDoesNothing) {
 TEST_F(FormTest, BrowserCreationIsRetriedUntilItStarts) {
   form->Config().ViewMode = PreviewMode::vmPreview;
   browsers.failCreation = true;
-  form->FormShow();
+  form->Show();
   EXPECT_TRUE(windows.shown);
   timers.Advance(900);
   EXPECT_EQ(browsers.attempts, 4);
@@ -57,7 +57,7 @@ TEST_F(FormTest, BrowserCreationIsRetriedUntilItStarts) {
 
 TEST_F(FormTest, PageScriptsOutsidePreviewMode) {
   form->Config().ViewMode = PreviewMode::vmWebMail;
-  form->FormShow();
+  form->Show();
   EXPECT_TRUE(browsers.pageScriptsAsked);
 }
 

@@ -43,20 +43,20 @@ void RunPreview(lira::CommandLine line) {
   services.fileExists = [](const std::u16string& path) { return lira::FileExists(path); };
   services.whenIdle = lira::RunWhenIdle;
   lira::PreviewForm form(std::move(services));
-  window.onMessage = [&form](const lira::WindowMessage& message) { form.FormMessage(message); };
+  window.onMessage = [&form](const lira::WindowMessage& message) { form.ServeFormWindow(message); };
   form.StartHangWatch();
 
   // Parsed once, and its text freed: a start message may hold a mail of many MiB.
   bool startMessageRead = false;
-  if (!line.MapText.empty()) {
-    startMessageRead = form.Channel().Receive(std::move(line.MapText), true, false);
+  if (!line.startMessage.empty()) {
+    startMessageRead = form.Channel().Receive(std::move(line.startMessage), true, false);
   } else {
-    form.Config().ParentWindow = line.ParentWindow;
-    form.Config().IPCHandle = line.IpcHandleArg;
+    form.Config().ParentWindow = line.parentWindow;
+    form.Config().IPCHandle = line.reportWindow;
   }
   form.AttachToParent();
   lira::TheEngine->SettleSandbox();
-  form.FormShow();
+  form.Show();
   form.StartContent(startMessageRead);
   gtk_main();
 }

@@ -35,19 +35,20 @@ CommandLine ParseCommandLine(std::span<const char* const> args, const StartMessa
       return Low32(NumberOrZero(Trim(std::u16string_view(arg).substr(prefix.size()))));
     };
     if (StartsWith(kParent, arg, false)) {
-      line.ParentWindow = valueAfter(kParent);
+      line.parentWindow = valueAfter(kParent);
     } else if (StartsWith(kIpc, arg, false)) {
-      line.IpcHandleArg = valueAfter(kIpc);
+      line.reportWindow = valueAfter(kIpc);
     } else if (StartsWith(kMap, arg, false)) {
-      line.MapID = static_cast<std::int32_t>(valueAfter(kMap));
-      if (line.MapID != -1) line.MapText = read(line.MapID);
+      line.startBlockId = static_cast<std::int32_t>(valueAfter(kMap));
+      if (line.startBlockId != -1) line.startMessage = read(line.startBlockId);
     }
   }
   return line;
 }
 
 bool ShouldRun(const CommandLine& line, bool underDebugger) {
-  return !line.MapText.empty() || (line.ParentWindow > 0 && line.IpcHandleArg > 0) || underDebugger;
+  return !line.startMessage.empty() || (line.parentWindow > 0 && line.reportWindow > 0) ||
+         underDebugger;
 }
 
 }  // namespace lira

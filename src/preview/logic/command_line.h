@@ -10,10 +10,10 @@
 namespace lira {
 
 struct CommandLine {
-  std::string MapText;      // the start message (UTF-8), empty when none was read
-  std::int32_t MapID = -1;  // -1: no start message
-  std::uint32_t IpcHandleArg = 0;
-  std::uint32_t ParentWindow = 0;
+  std::string startMessage;        // UTF-8, empty when none was read
+  std::int32_t startBlockId = -1;  // "MapID:"; -1: no start message
+  std::uint32_t reportWindow = 0;  // "IPCHandle:"
+  std::uint32_t parentWindow = 0;  // "ParentWindow:"
 };
 
 // Reads the start message of a "MapID:" (and sends its release notice).

@@ -35,10 +35,10 @@ TEST_P(CommandLineTest, ReadsHandlesStartMessageAndStartCondition) {
     reads.push_back(id);
     return ReadStartMessage(id);
   });
-  EXPECT_EQ(line.ParentWindow, c.parent);
-  EXPECT_EQ(line.IpcHandleArg, c.ipc);
-  EXPECT_EQ(line.MapID, c.mapId);
-  EXPECT_EQ(line.MapText, c.mapText);
+  EXPECT_EQ(line.parentWindow, c.parent);
+  EXPECT_EQ(line.reportWindow, c.ipc);
+  EXPECT_EQ(line.startBlockId, c.mapId);
+  EXPECT_EQ(line.startMessage, c.mapText);
   EXPECT_EQ(ShouldRun(line, false), c.runs);
   EXPECT_TRUE(ShouldRun(line, true)) << "a debugger relaxes the start condition";
   for (std::int32_t id : reads) EXPECT_NE(id, -1) << "MapID:-1 reads no message";
