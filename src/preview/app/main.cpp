@@ -30,7 +30,7 @@ constexpr char kCrashLogName[] = "lirabox-crash.log";
 void RunPreview(lira::CommandLine line) {
   lira::MessageDispatcher dispatcher(lira::GdkXDisplay());
   lira::GdkMessagePump pump(dispatcher);
-  lira::GtkPreviewWindow window(dispatcher, lira::TheEngine->Context());
+  lira::GtkPreviewWindow window(dispatcher, *lira::TheEngine);
   const auto timers = lira::MakeMainLoopTimerFactory();
 
   lira::PreviewFormServices services;
@@ -55,7 +55,6 @@ void RunPreview(lira::CommandLine line) {
     form.Config().IPCHandle = line.reportWindow;
   }
   form.AttachToParent();
-  lira::TheEngine->SettleSandbox();
   form.Show();
   form.StartContent(startMessageRead);
   gtk_main();

@@ -89,6 +89,11 @@ bool EngineApp::StartMainProcess(std::span<const char* const> args) {
   return true;
 }
 
+WebKitWebContext* EngineApp::ViewContext() {
+  SettleSandbox();
+  return context_;
+}
+
 void EngineApp::SettleSandbox() {
   if (!sandboxProblem_.valid()) return;
   const std::string problem = sandboxProblem_.get();

@@ -43,23 +43,24 @@ class EngineApp {
   // True only in the preview host, once the engine is ready. False at once for a command line of
   // one of the engine's processes ("--type="), and after telling the user when the extension is
   // missing, WebKitGTK is older than the one built against, or the display cannot be opened.
-  // The sandbox check runs on in the background until SettleSandbox.
+  // The sandbox check runs on in the background until the first view is made.
   bool StartMainProcess(std::span<const char* const> args);
-  // Waits for the sandbox check and turns the sandbox on where it works. Before the first view:
-  // no web process may start unsandboxed.
-  void SettleSandbox();
 
   // The context every browser of this process is created on; null before a successful start.
-  WebKitWebContext* Context() const { return context_; }
+  // Waits for the sandbox check first and turns the sandbox on where it works, so that no web
+  // process ever starts unsandboxed.
+  WebKitWebContext* ViewContext();
   const EngineSettings& Settings() const { return settings_; }
   // False when the cache folder could not be made private; the engine then keeps its data in
   // memory only.
   bool PersistentCache() const { return cachePrivate_; }
-  // Whether the web processes run in the sandbox; decided by SettleSandbox. Where it cannot start,
-  // that says why once on standard error and the web processes run without it.
+  // Whether the web processes run in the sandbox; decided by the first ViewContext. Where it cannot
+  // start, that says why once on standard error and the web processes run without it.
   bool Sandboxed() const { return sandboxed_; }
 
  private:
+  void SettleSandbox();
+
   EngineSettings settings_;
   bool cachePrivate_ = false;
   bool sandboxed_ = false;

@@ -37,8 +37,8 @@ void PaintWhite(GtkWidget* window) {
 
 }  // namespace
 
-GtkPreviewWindow::GtkPreviewWindow(MessageDispatcher& dispatcher, WebKitWebContext* context)
-    : dispatcher_(dispatcher), context_(context), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
+GtkPreviewWindow::GtkPreviewWindow(MessageDispatcher& dispatcher, EngineApp& engine)
+    : dispatcher_(dispatcher), engine_(engine), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
   // When the client destroys its window, ours goes with it, and GDK, WebKit or the accessibility
   // bridge may still make requests on it before GDK learns of it. GDK ends the process on an
   // error outside its traps, so one trap stays open for the window's whole life.
@@ -171,8 +171,10 @@ std::unique_ptr<IBrowserEngine> GtkPreviewWindow::CreateBrowser(bool pageScripts
                                                                 IBrowserEvents& events,
                                                                 INavigationGuard& guard,
                                                                 ContextMenuActions& menuActions) {
-  if (context_ == nullptr || view_ != nullptr || Destroyed()) return nullptr;
-  auto browser = std::make_unique<WebKitBrowser>(context_, pageScripts, guard, menuActions, events,
+  if (view_ != nullptr || Destroyed()) return nullptr;
+  WebKitWebContext* context = engine_.ViewContext();
+  if (context == nullptr) return nullptr;
+  auto browser = std::make_unique<WebKitBrowser>(context, pageScripts, guard, menuActions, events,
                                                  [this] { TakeFocusOnClick(); });
   view_ = GTK_WIDGET(browser->WebView());
   g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));

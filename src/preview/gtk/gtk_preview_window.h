@@ -8,6 +8,7 @@
 
 #include "platform/message_dispatcher.h"
 #include "preview/browser_factory.h"
+#include "preview/engine/engine_app.h"
 #include "preview/preview_window_system.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -17,8 +18,9 @@ namespace lira {
 class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFactory {
  public:
   // The window is realised at once on the dispatcher's connection, which must be GDK's own, and
-  // registered with the dispatcher. Browsers are created on `context`; none without one.
-  GtkPreviewWindow(MessageDispatcher& dispatcher, WebKitWebContext* context);
+  // registered with the dispatcher. Browsers are created on the engine's context; none without
+  // one.
+  GtkPreviewWindow(MessageDispatcher& dispatcher, EngineApp& engine);
   ~GtkPreviewWindow() override;
   GtkPreviewWindow(const GtkPreviewWindow&) = delete;
   GtkPreviewWindow& operator=(const GtkPreviewWindow&) = delete;
@@ -56,7 +58,7 @@ class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFacto
   void TakeFocusOnClick();
 
   MessageDispatcher& dispatcher_;
-  WebKitWebContext* context_;
+  EngineApp& engine_;
   GtkWidget* window_;
   WindowHandle handle_ = 0;
   WindowHandle parent_ = 0;

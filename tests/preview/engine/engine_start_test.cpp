@@ -141,7 +141,7 @@ TEST_F(EngineAppTest, AnEngineProcessCommandLineEndsTheStartAtOnce) {
   const std::vector<const char*> args{"lirabox", "--type=renderer", "--lang=zh-CN"};
   EXPECT_FALSE(app.StartMainProcess(args));
   EXPECT_TRUE(errors_.empty());
-  EXPECT_EQ(app.Context(), nullptr);
+  EXPECT_EQ(app.ViewContext(), nullptr);
 }
 
 TEST_F(EngineAppTest, AMissingExtensionIsShownAndStopsTheStart) {
@@ -151,7 +151,7 @@ TEST_F(EngineAppTest, AMissingExtensionIsShownAndStopsTheStart) {
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find(extensions_.Path() + "/" + kWebExtensionFileName), std::string::npos)
       << errors_[0];
-  EXPECT_EQ(app.Context(), nullptr);
+  EXPECT_EQ(app.ViewContext(), nullptr);
 }
 
 TEST(DefaultEngineSettings, LookForTheExtensionInCef3BesideTheProgram) {

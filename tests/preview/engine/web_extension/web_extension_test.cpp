@@ -54,9 +54,8 @@ class WebEngineTest : public ::testing::Test {
     Adjust(settings);
     app_ = std::make_unique<EngineApp>(settings);
     ASSERT_TRUE(app_->StartMainProcess(std::vector<const char*>{"lirabox"}));
-    app_->SettleSandbox();
     engine_ =
-        std::make_unique<WebKitBrowser>(app_->Context(), false, owner_, owner_, owner_, [] {});
+        std::make_unique<WebKitBrowser>(app_->ViewContext(), false, owner_, owner_, owner_, [] {});
     engine_->SetLoadEventHandler([this](LoadEvent event) {
       if (event == LoadEvent::Finished) ++loads_;
     });
