@@ -18,7 +18,7 @@ void PreviewForm::ExecuteAction(BrowserAction code) {
       break;
     case baStop:
       loader_.DropPending();
-      if (BrowserInitialised()) browser_->StopLoad();
+      if (IsBrowserInitialised()) browser_->StopLoad();
       break;
     case baRefresh:
       Refresh();
@@ -64,7 +64,7 @@ void PreviewForm::Refresh() {
 
 void PreviewForm::SetZoom(int percent) {
   zoomLevel_ = ZoomPercentToLevel(percent);
-  if (BrowserInitialised()) browser_->SetZoomLevel(*zoomLevel_);
+  if (IsBrowserInitialised()) browser_->SetZoomLevel(*zoomLevel_);
 }
 
 void PreviewForm::ResetHandles() {
@@ -77,7 +77,7 @@ void PreviewForm::ResetHandles() {
 }
 
 void PreviewForm::SendToRenderer(const std::string& name, const UserMessageArgs& args) {
-  if (BrowserInitialised()) browser_->SendProcessMessage(name, args);
+  if (IsBrowserInitialised()) browser_->SendProcessMessage(name, args);
 }
 
 bool PreviewForm::OpenInBrowser(const std::u16string& address) {

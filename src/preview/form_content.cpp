@@ -78,7 +78,7 @@ void PreviewForm::SaveHtmlToTempFile() {
 }
 
 void PreviewForm::OnLoadEnded(bool ours) {
-  if (!BrowserInitialised()) return;
+  if (!IsBrowserInitialised()) return;
   if (ours) Highlight();
   RunPageScript();
 }

@@ -55,7 +55,7 @@ void PreviewForm::CreateBrowser() {
   });
   if (zoomLevel_) browser_->SetZoomLevel(*zoomLevel_);
   browser_->WhenReady([this] {
-    if (BrowserInitialised()) loader_.SetTarget(browser_.get());
+    if (IsBrowserInitialised()) loader_.SetTarget(browser_.get());
   });
 }
 

@@ -72,7 +72,7 @@ class PreviewForm : public IBrowserEvents,
   void OnFilesDropped(const std::vector<std::u16string>& paths) override;
 
   // RendererChannel
-  bool IsBrowserInitialised() const override { return BrowserInitialised(); }
+  bool IsBrowserInitialised() const override { return browser_ != nullptr && !closing_; }
   void SendToRenderer(const std::string& name, const UserMessageArgs& args) override;
   // TranslationHost
   std::u16string TranslationUrl() const override { return config_.TranslationURL; }
@@ -95,7 +95,6 @@ class PreviewForm : public IBrowserEvents,
   void SaveResourceAs(const std::u16string& sourceUrl) override;
   void TranslateText(const std::u16string& selectionText) override;
 
-  bool BrowserInitialised() const { return browser_ != nullptr && !closing_; }
   IBrowserEngine* Browser() const { return browser_.get(); }
   ConfigRecord& Config() { return config_; }
   ClientChannel& Channel() { return channel_; }
