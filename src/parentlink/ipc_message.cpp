@@ -243,7 +243,9 @@ IpcMessageReader::IpcMessageReader(std::int32_t id) : IpcMessage(id) {
   if (openedHandle < 0) return;
   struct stat info {};
   unsigned char header[kBlockHeaderSize];
-  if (fstat(openedHandle, &info) != 0 || info.st_size < static_cast<off_t>(kBlockHeaderSize) ||
+  // A block of another user is no client of ours: its header would aim our notices anywhere.
+  if (fstat(openedHandle, &info) != 0 || info.st_uid != geteuid() ||
+      info.st_size < static_cast<off_t>(kBlockHeaderSize) ||
       ReadUpTo(openedHandle, header, sizeof header, 0) != sizeof header) {
     return;
   }

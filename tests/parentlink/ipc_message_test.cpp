@@ -249,6 +249,20 @@ TEST(IpcBlock, TextArrivesAsUtf8WithEveryPairWhole) {
   }
 }
 
+TEST(IpcBlock, BlockOfAnotherUserIsNotRead) {
+  const auto id = static_cast<std::int32_t>(UniqueIdentifierBase());
+  WriteBlock(id, BlockOf(4242, 1, 6, u"abc"));
+  constexpr uid_t kNobody = 65534;
+  if (chown(BlockPath(id).c_str(), kNobody, static_cast<gid_t>(-1)) != 0) {
+    RemoveBlock(id);
+    GTEST_SKIP() << "giving a block away needs root";
+  }
+  EXPECT_EQ(IpcMessageReader::ReadUtf8(id), "");
+  IpcMessageReader reader(id);
+  EXPECT_EQ(reader.notifyWindow, 0u);  // no release notice goes anywhere
+  RemoveBlock(id);
+}
+
 TEST(IpcBlock, MissingBlockReadsAsEmptyText) {
   const auto id = static_cast<std::int32_t>(UniqueIdentifierBase());
   EXPECT_EQ(IpcMessageReader::ReadUtf8(id), "");
