@@ -42,6 +42,13 @@ bool MakePrivateFolder(const std::string& path) {
   return private_now;
 }
 
+std::string ContentFilterFolder(const std::string& cacheDir, const std::string& runtimeDir) {
+  for (const std::string& folder : {cacheDir + "/ContentFilters", runtimeDir + "/lira-filters"}) {
+    if (MakePrivateFolder(folder)) return folder;
+  }
+  return {};
+}
+
 int OpenPrivateFolder(const std::string& path) {
   struct stat info {};
   const int fd = OpenOwnFolder(path, info);

@@ -14,6 +14,11 @@ std::string EngineCacheDir();
 // someone else), which must then not be used.
 bool MakePrivateFolder(const std::string& path);
 
+// Where the engine's compiled content filters are kept: "ContentFilters" in cacheDir, or, when
+// that cannot be made private, "lira-filters" in runtimeDir (the user's own runtime folder), the
+// same folder at every start so that none is left behind. Empty when neither can be private.
+std::string ContentFilterFolder(const std::string& cacheDir, const std::string& runtimeDir);
+
 // Opens the folder path for use with openat when it is private enough to create files in: no
 // symbolic link, owned by the user, and writable by no one else, so no one else can put or swap
 // a name in it. Its mode is left alone: the folder is not ours to change. -1 otherwise.

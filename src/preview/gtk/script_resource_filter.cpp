@@ -14,15 +14,10 @@ constexpr char kBlockScripts[] =
 // Named after its source, so that a compiled filter of another source is never loaded for it.
 std::string FilterId() { return "lira-block-scripts-" + std::to_string(g_str_hash(kBlockScripts)); }
 
-// The engine keeps compiled filters in files; ours go beside its private cache, or, when that
-// folder cannot be made private, into a fresh private folder.
+// The engine keeps compiled filters in files; ours go beside its private cache, or into the
+// user's runtime folder.
 std::string StoreFolder() {
-  const std::string folder = EngineCacheDir() + "/ContentFilters";
-  if (MakePrivateFolder(folder)) return folder;
-  gchar* fresh = g_dir_make_tmp("lira-filters-XXXXXX", nullptr);
-  std::string result = fresh ? fresh : "";
-  g_free(fresh);
-  return result;
+  return ContentFilterFolder(EngineCacheDir(), g_get_user_runtime_dir());
 }
 
 }  // namespace

@@ -87,6 +87,29 @@ TEST(PrivateFolder, ASymbolicLinkOrAFileIsRefused) {
   EXPECT_FALSE(MakePrivateFolder(""));
 }
 
+TEST(ContentFilterFolder, PrivateBesideTheCacheElseTheSameOneInTheRuntimeFolder) {
+  test::TempFolder cache;
+  test::TempFolder runtime;
+  test::TempFolder elsewhere;
+  const std::string runtimeFolder = runtime.Path() + "/lira-filters";
+  EXPECT_EQ(ContentFilterFolder(cache.Path(), runtime.Path()), cache.Path() + "/ContentFilters");
+  EXPECT_EQ(ModeOf(cache.Path() + "/ContentFilters"), 0700u);
+
+  // Not private beside the cache: every start takes the one runtime folder, none piles up.
+  test::TempFolder planted;
+  ASSERT_EQ(symlink(elsewhere.Path().c_str(), (planted.Path() + "/ContentFilters").c_str()), 0);
+  EXPECT_EQ(ContentFilterFolder(planted.Path(), runtime.Path()), runtimeFolder);
+  EXPECT_EQ(ContentFilterFolder(planted.Path(), runtime.Path()), runtimeFolder);
+  EXPECT_EQ(ModeOf(runtimeFolder), 0700u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runtime.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  ASSERT_EQ(symlink(elsewhere.Path().c_str(), (planted.Path() + "/lira-filters").c_str()), 0);
+  EXPECT_EQ(ContentFilterFolder(planted.Path(), planted.Path()), "");
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+}
+
 TEST(EngineCacheDir, LiesInTheUsersCacheFolder) {
   test::TempFolder dir;
   // Read once per process by GLib, so set before anything asks for it.
