@@ -137,6 +137,7 @@ class HtmlTextConverter {
     // Text rarely grows beyond its source; reserving touches no memory until it is written.
     std::size_t expected = sink_ != nullptr ? 2 * pieceChars_ : source_.size();
     if (options_.maxLen > 0) expected = std::min<std::size_t>(options_.maxLen, expected);
+    if (options_.textLimit > 0) expected = std::min(options_.textLimit, expected);
     output_.reserve(expected);
     AdviseHugePages(output_.data(), output_.capacity() * sizeof(char16_t));
     while (pos_ < source_.size()) {
@@ -153,6 +154,7 @@ class HtmlTextConverter {
         output_.resize(options_.maxLen - handedOn_);
         break;
       }
+      if (options_.textLimit > 0 && EnoughText()) break;
       if (sink_ != nullptr && output_.size() >= nextHandOn_) HandOn(false);
     }
     if (sink_ != nullptr) {
@@ -387,6 +389,18 @@ class HtmlTextConverter {
     output_.append(text.substr(kept));
   }
 
+  // For a text limit: leading white space is dropped as it comes, so only text is held. True once
+  // the limit is reached; the output is then cut to it.
+  bool EnoughText() {
+    if (!textStarted_) {
+      output_.erase(output_.begin(), std::find_if_not(output_.begin(), output_.end(), IsBlank));
+      textStarted_ = !output_.empty();
+    }
+    if (output_.size() < options_.textLimit) return false;
+    output_.resize(options_.textLimit);
+    return true;
+  }
+
   // Hands the text made so far to the sink, trimmed at the start of the whole text; white space
   // at its end is held back until more text follows it, and dropped when last. A surrogate
   // pair is never split between two pieces.
@@ -418,6 +432,7 @@ class HtmlTextConverter {
   std::size_t nextHandOn_;
   std::size_t handedOn_ = 0;
   bool started_ = false;
+  bool textStarted_ = false;
   std::size_t pos_ = 0;
   std::u16string output_;
   std::u16string low_;

@@ -16,6 +16,9 @@ struct HtmlToTextOptions {
   bool showLinks = false;  // anchors become "[text target ]"
   int maxLen = 0;          // > 0: the output stops at this many characters
   bool bodyOnly = false;   // convert only from "<body" up to "</body>" when both are found
+  // > 0: the conversion stops once this many characters follow the text's leading white space;
+  // the result is then the trimmed start of the whole text, however large the document.
+  std::size_t textLimit = 0;
 };
 
 // Loads the process-wide code table from tableFile on the first call in the process (see

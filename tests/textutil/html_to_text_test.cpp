@@ -155,5 +155,40 @@ TEST(HtmlToText, PiecesKeepSurrogatePairsWhole) {
   EXPECT_EQ(joined, u"a\U0001F600b\U0001F600 \U0001F600\r\n\xD83D");
 }
 
+std::u16string TrimmedEnd(std::u16string text) {
+  while (!text.empty() && text.back() <= u' ') text.pop_back();
+  return text;
+}
+
+// A text limit stops the conversion early, yet gives exactly the start of the whole text: cut
+// anywhere, inside references, pairs, a tag's output or folded white space.
+TEST(HtmlToText, TextLimitGivesTheStartOfTheWholeText) {
+  struct Case {
+    const char* name;
+    std::u16string html;
+    HtmlToTextOptions options = {};
+  };
+  const Case cases[] = {
+      {"references", u"&eacute;&hellip;ab&amp;&#65;&#x41;&unknown;c&ensp;d&#0;&nbsp;e"},
+      {"surrogate pairs", u"a\U0001F600b&#xD83D;&#xDE00;c\U0001F600\U0001F600"},
+      {"tags", u"<p>x<hr>y<br>z<table><tr><td>q</td><td>r</td></tr></table><ul><li>s</ul>"},
+      {"white space", u"a\r\nb\r\n\r\nc   d\t<pre>e\r\nf</pre>g\r\nh"},
+      {"leading white space", u"   \r\n<p><br> <div>\t<br>text after blanks<p>more"},
+      {"white space inside", u"a" + std::u16string(100, u' ') + u"<br><p>b" + k40Dashes},
+      {"style and script", u"<style>x</style>a<script>b</script>c<p>d"},
+      {"links", u"see <a href=\"http://x.example/\">here</a> and there", kLinks},
+      {"body only", u"<head>h</head><body>in<hr>body</body>after", kBody},
+  };
+  for (const Case& c : cases) {
+    const std::u16string whole = HtmlToText(c.html, c.options, SampleTable());
+    for (std::size_t limit = 1; limit <= whole.size() + 2; ++limit) {
+      SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit));
+      HtmlToTextOptions bounded = c.options;
+      bounded.textLimit = limit;
+      EXPECT_EQ(HtmlToText(c.html, bounded, SampleTable()), TrimmedEnd(whole.substr(0, limit)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lira

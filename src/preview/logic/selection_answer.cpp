@@ -18,8 +18,15 @@ std::u16string ShownMailHtml(const ShownContent& content) {
 }
 
 std::u16string PreviewMailText(std::u16string_view html) {
-  return HtmlToText(html, /*showLinks=*/false, /*maxLen=*/-1, /*bodyOnly=*/true,
-                    u"Language/HtmlCode.txt");
+  try {
+    LoadCodeTableOnce(u"Language/HtmlCode.txt");
+  } catch (...) {
+    return std::u16string(html.substr(0, kTranslationMaxLength));
+  }
+  // Only the start is sent to the translation page: converting more would cost memory for
+  // nothing (a mail of "<hr>" makes ten times its size in text).
+  return HtmlToText(html, {.bodyOnly = true, .textLimit = kTranslationMaxLength},
+                    LoadedCodeTable());
 }
 
 SelectionAnswerHandler::SelectionAnswerHandler(SelectionAnswerHost& host, Translator& translator,

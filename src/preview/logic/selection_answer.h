@@ -25,7 +25,8 @@ class SelectionAnswerHost {
 // regular file that exists, else empty.
 std::u16string ShownMailHtml(const ShownContent& content);
 
-// The preview's conversion of a whole mail to text (body only, no link targets, no limit).
+// The preview's conversion of a whole mail to text for a translation: body only, no link
+// targets, only as much as the translation sends (kTranslationMaxLength).
 std::u16string PreviewMailText(std::u16string_view html);
 
 class SelectionAnswerHandler {
