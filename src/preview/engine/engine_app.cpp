@@ -91,7 +91,7 @@ bool EngineApp::StartMainProcess(std::span<const char* const> args) {
 
 WebKitWebContext* EngineApp::ViewContext() {
   SettleSandbox();
-  return context_;
+  return sandboxRefused_ ? nullptr : context_;
 }
 
 void EngineApp::SettleSandbox() {
@@ -100,8 +100,13 @@ void EngineApp::SettleSandbox() {
   sandboxed_ = problem.empty();
   if (sandboxed_) {
     EnableWebProcessSandbox(context_, settings_.extensionDir);
+  } else if (UnsandboxedWebProcessesAllowed()) {
+    g_printerr("lirabox: web processes run without a sandbox (%s=1): %s\n",
+               kUnsafeNoSandboxVariable, problem.c_str());
   } else {
-    g_printerr("lirabox: web processes run without a sandbox: %s\n", problem.c_str());
+    // Hostile mail is never parsed outside the sandbox unless the user said so.
+    sandboxRefused_ = true;
+    if (settings_.showError) settings_.showError(SandboxStartProblem(problem));
   }
 }
 

@@ -48,14 +48,16 @@ class EngineApp {
 
   // The context every browser of this process is created on; null before a successful start.
   // Waits for the sandbox check first and turns the sandbox on where it works, so that no web
-  // process ever starts unsandboxed.
+  // process ever starts unsandboxed. Where it cannot start, the user is told why (showError)
+  // and this stays null, unless kUnsafeNoSandboxVariable is "1".
   WebKitWebContext* ViewContext();
   const EngineSettings& Settings() const { return settings_; }
   // False when the cache folder could not be made private; the engine then keeps its data in
   // memory only.
   bool PersistentCache() const { return cachePrivate_; }
   // Whether the web processes run in the sandbox; decided by the first ViewContext. Where it cannot
-  // start, that says why once on standard error and the web processes run without it.
+  // start and the user opted out, that says why once on standard error and the web processes
+  // run without it.
   bool Sandboxed() const { return sandboxed_; }
 
  private:
@@ -64,6 +66,7 @@ class EngineApp {
   EngineSettings settings_;
   bool cachePrivate_ = false;
   bool sandboxed_ = false;
+  bool sandboxRefused_ = false;
   std::future<std::string> sandboxProblem_;
   WebKitWebContext* context_ = nullptr;
 };

@@ -13,6 +13,17 @@ bool IsProgram(const std::string& path) {
 
 }  // namespace
 
+bool UnsandboxedWebProcessesAllowed() {
+  const char* value = g_getenv(kUnsafeNoSandboxVariable);
+  return value && std::string(value) == "1";
+}
+
+std::string SandboxStartProblem(const std::string& cause) {
+  return "The browser engine cannot start: its web processes cannot run in their sandbox (" +
+         cause + "). To show mail without the sandbox anyway, which lets a hostile mail reach " +
+         "this computer, start it with " + kUnsafeNoSandboxVariable + "=1.";
+}
+
 std::string WebProcessSandboxProblem(const std::string& bubblewrap, const std::string& dbusProxy) {
   for (const std::string& program : {bubblewrap, dbusProxy}) {
     if (!IsProgram(program)) return program + " is not installed";

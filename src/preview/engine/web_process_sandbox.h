@@ -13,6 +13,16 @@ namespace lira {
 inline constexpr char kBubblewrapPath[] = "/usr/bin/bwrap";
 inline constexpr char kDbusProxyPath[] = "/usr/bin/xdg-dbus-proxy";
 
+// The opt-out: set to "1", the web processes run without the sandbox where it cannot start.
+inline constexpr char kUnsafeNoSandboxVariable[] = "LIRA_UNSAFE_NO_WEB_SANDBOX";
+
+// Whether the user opted out in the environment.
+bool UnsandboxedWebProcessesAllowed();
+
+// What the user is told when the sandbox cannot start and they did not opt out: the cause, and
+// the opt-out.
+std::string SandboxStartProblem(const std::string& cause);
+
 // Why the sandbox cannot start here, or empty when it can: both programs are installed and
 // bubblewrap can make the namespaces WebKitGTK asks for (it cannot where user namespaces are
 // off). Runs bubblewrap once; the engine would abort the web process otherwise.

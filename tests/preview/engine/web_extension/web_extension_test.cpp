@@ -303,23 +303,60 @@ TEST_F(WebEngineTest, TheWebProcessRunsSandboxedInItsOwnMountNamespace) {
   }
 }
 
-// Where bubblewrap cannot start, the preview says so once and works as before, unsandboxed.
+// A bubblewrap that cannot make its namespaces, as where user namespaces are off.
+std::string FailingBubblewrap(test::TempFolder& folder) {
+  const std::string path =
+      folder.Write("bwrap", "#!/bin/sh\necho no user namespaces >&2\nexit 1\n");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
+// Without the sandbox no view is made, so no mail is parsed: the user learns the cause and the
+// opt-out, once, however often the preview asks.
+TEST(SandboxRefusedTest, NoViewAndTheUserIsToldTheCauseAndTheOptOut) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs $DISPLAY";
+  unsetenv(kUnsafeNoSandboxVariable);
+  test::TempFolder cache;
+  test::TempFolder failing;
+  std::vector<std::string> errors;
+  EngineSettings settings = DefaultEngineSettings();
+  settings.cacheDir = cache.Path() + "/Ondrix6_CEF";
+  settings.bubblewrap = FailingBubblewrap(failing);
+  settings.showError = [&](const std::string& message) { errors.push_back(message); };
+  for (const char* value : {"", "0", "yes"}) {
+    SCOPED_TRACE(value);
+    if (*value) setenv(kUnsafeNoSandboxVariable, value, 1);
+    errors.clear();
+    EngineApp app(settings);
+    ASSERT_TRUE(app.StartMainProcess(std::vector<const char*>{"lirabox"}));
+    EXPECT_EQ(app.ViewContext(), nullptr);
+    EXPECT_EQ(app.ViewContext(), nullptr);
+    EXPECT_FALSE(app.Sandboxed());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no user namespaces"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(std::string(kUnsafeNoSandboxVariable) + "=1"), std::string::npos)
+        << errors[0];
+  }
+  unsetenv(kUnsafeNoSandboxVariable);
+}
+
+// With the opt-out, where bubblewrap cannot start the preview says so once and runs unsandboxed.
 class UnsandboxedEngineTest : public WebEngineTest {
  protected:
   void SetUp() override {
     testing::internal::CaptureStderr();
+    setenv(kUnsafeNoSandboxVariable, "1", 1);
     WebEngineTest::SetUp();
   }
+  void TearDown() override { unsetenv(kUnsafeNoSandboxVariable); }
   void Adjust(EngineSettings& settings) override {
-    settings.bubblewrap =
-        failing_.Write("bwrap", "#!/bin/sh\necho no user namespaces >&2\nexit 1\n");
-    std::filesystem::permissions(settings.bubblewrap, std::filesystem::perms::owner_all);
+    settings.bubblewrap = FailingBubblewrap(failing_);
   }
 
   test::TempFolder failing_;
 };
 
-TEST_F(UnsandboxedEngineTest, SaysSoOnceAndRunsAsBefore) {
+TEST_F(UnsandboxedEngineTest, OptedOutSaysSoOnceAndRunsAsBefore) {
   Show(kPage);
   Show(kPage);
   EXPECT_EQ(Ask(kMsgVisitDom, {3}).args, (UserMessageArgs{3}));
@@ -330,6 +367,7 @@ TEST_F(UnsandboxedEngineTest, SaysSoOnceAndRunsAsBefore) {
   ASSERT_NE(first, std::string::npos) << errors;
   EXPECT_EQ(errors.find(notice, first + 1), std::string::npos) << errors;
   EXPECT_NE(errors.find("no user namespaces"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(kUnsafeNoSandboxVariable), std::string::npos) << errors;
   const std::vector<pid_t> processes = OurWebProcesses();
   EXPECT_TRUE(std::any_of(processes.begin(), processes.end(), [](pid_t pid) {
     return MountNamespace(pid) == MountNamespace(getpid());
