@@ -30,14 +30,58 @@ std::u16string AddressOf(WebKitURIRequest* request) {
   return uri ? FromUtf8(uri) : std::u16string();
 }
 
-EngineNavigation Describe(WebKitNavigationAction* action) {
-  return {.address = AddressOf(webkit_navigation_action_get_request(action)),
-          .kind = KindOf(action),
-          .redirect = webkit_navigation_action_is_redirect(action) != FALSE,
-          .mouseButton = webkit_navigation_action_get_mouse_button(action),
-          .tabModifiers = (webkit_navigation_action_get_modifiers(action) &
-                           (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0,
-          .ownLoad = false};
+ViewKey KeyOf(const GdkEventKey& key) {
+  const guint k = key.keyval;
+  return {.tab = k == GDK_KEY_Tab || k == GDK_KEY_ISO_Left_Tab || k == GDK_KEY_KP_Tab,
+          .activation = k == GDK_KEY_Return || k == GDK_KEY_KP_Enter || k == GDK_KEY_ISO_Enter ||
+                        k == GDK_KEY_space || k == GDK_KEY_KP_Space,
+          .commandModifier = (key.state & (GDK_MOD1_MASK | GDK_CONTROL_MASK | GDK_SUPER_MASK |
+                                           GDK_HYPER_MASK | GDK_META_MASK)) != 0};
+}
+
+// Runs in a script world of our own in every frame of a mail, before the mail's markup: page
+// scripts are off, ours still run. An autofocus element never takes the focus unless the user
+// clicks it or tabs to it, and no access key exists.
+constexpr char kFocusGuard[] = R"((function () {
+  var hadAutofocus = new WeakSet();
+  var userFocusing = false;
+  function tame(element) {
+    if (element.hasAttribute('autofocus')) {
+      hadAutofocus.add(element);
+      element.removeAttribute('autofocus');
+    }
+    element.removeAttribute('accesskey');
+  }
+  function tameAll(node) {
+    if (node.nodeType !== Node.ELEMENT_NODE) return;
+    tame(node);
+    node.querySelectorAll('[autofocus],[accesskey]').forEach(tame);
+  }
+  new MutationObserver(function (records) {
+    records.forEach(function (record) {
+      if (record.type === 'attributes') tameAll(record.target);
+      else record.addedNodes.forEach(tameAll);
+    });
+  }).observe(document, {childList: true, subtree: true, attributes: true,
+                        attributeFilter: ['autofocus', 'accesskey']});
+  addEventListener('mousedown', function (e) { if (e.isTrusted) userFocusing = true; }, true);
+  addEventListener('keydown', function (e) {
+    if (e.isTrusted && e.key === 'Tab') userFocusing = true;
+  }, true);
+  addEventListener('focusin', function (e) {
+    var target = e.target;
+    if (!userFocusing && target.nodeType === Node.ELEMENT_NODE &&
+        (hadAutofocus.has(target) || target.hasAttribute('autofocus'))) {
+      target.blur();
+    }
+    userFocusing = false;
+  }, true);
+})();)";
+
+WebKitUserScript* NewFocusGuard() {
+  return webkit_user_script_new_for_world(kFocusGuard, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                          "lira-focus-guard", nullptr, nullptr);
 }
 
 // A response the server wants saved rather than shown.
@@ -57,11 +101,16 @@ WebKitLeash::WebKitLeash(WebKitWebView* view, INavigationGuard& guard,
     : view_(view),
       context_(webkit_web_view_get_context(view)),
       guard_(guard),
+      focusGuard_(NewFocusGuard()),
       filter_([this, settled = std::move(filterSettled)] {
-        SyncScriptFilter();
+        SyncModeGuards();
         if (settled) settled();
       }) {
+  SyncModeGuards();
   g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(view_, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), this);
   g_signal_connect(context_, "download-started", G_CALLBACK(OnDownloadStarted), this);
@@ -72,6 +121,7 @@ WebKitLeash::~WebKitLeash() {
   g_signal_handlers_disconnect_by_data(context_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
   for (WebKitDownload* download : ownDownloads_) g_object_unref(download);
+  webkit_user_script_unref(focusGuard_);
 }
 
 void WebKitLeash::DownloadOwn(const std::string& uri) {
@@ -105,8 +155,8 @@ void WebKitLeash::DecideNavigationAction(WebKitPolicyDecision* decision) {
   EngineNavigation navigation = Describe(action);
   navigation.ownLoad =
       guard_.TakeOwnNavigation(navigation.kind, navigation.redirect, navigation.address);
-  // Before the answer: the page's resources follow it, under the filter the mode asks for now.
-  SyncScriptFilter();
+  // Before the answer: the page's resources follow it, under the guards the mode asks for now.
+  SyncModeGuards();
   const NavigationOutcome outcome = DecideNavigation(navigation, guard_.NavigationState());
   if (outcome.cancel) {
     webkit_policy_decision_ignore(decision);
@@ -124,7 +174,8 @@ void WebKitLeash::DecideNewWindowAction(WebKitPolicyDecision* decision) {
 }
 
 GtkWidget* WebKitLeash::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
-  static_cast<WebKitLeash*>(self)->ActLater(DecideNewWindow(Describe(action)));
+  auto* leash = static_cast<WebKitLeash*>(self);
+  leash->ActLater(DecideNewWindow(leash->Describe(action)));
   return nullptr;
 }
 
@@ -159,18 +210,53 @@ void WebKitLeash::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download,
   webkit_download_cancel(download);
 }
 
-void WebKitLeash::SyncScriptFilter() {
-  WebKitUserContentFilter* filter = filter_.Filter();
-  if (!filter) return;
-  const bool wanted = guard_.NavigationState().viewMode == PreviewMode::vmPreview;
-  if (wanted == filterAdded_) return;
+EngineNavigation WebKitLeash::Describe(WebKitNavigationAction* action) const {
+  return {.address = AddressOf(webkit_navigation_action_get_request(action)),
+          .kind = KindOf(action),
+          .redirect = webkit_navigation_action_is_redirect(action) != FALSE,
+          .mouseButton = webkit_navigation_action_get_mouse_button(action),
+          .tabModifiers = (webkit_navigation_action_get_modifiers(action) &
+                           (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0,
+          .ownLoad = false,
+          .userAct = userActs_.LatestIsUsersAct()};
+}
+
+// The engine asks about a link after the input that activated it has gone to the web process,
+// so the latest input seen here is that one.
+gboolean WebKitLeash::OnButtonPress(GtkWidget*, GdkEventButton*, gpointer self) {
+  static_cast<WebKitLeash*>(self)->userActs_.PointerPressed();
+  return FALSE;
+}
+
+gboolean WebKitLeash::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  static_cast<WebKitLeash*>(self)->userActs_.KeyPressed(KeyOf(*event));
+  return FALSE;
+}
+
+void WebKitLeash::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WebKitLeash*>(self)->userActs_.DocumentShown();
+}
+
+void WebKitLeash::SyncModeGuards() {
+  const bool preview = guard_.NavigationState().viewMode == PreviewMode::vmPreview;
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_);
-  if (wanted) {
-    webkit_user_content_manager_add_filter(manager, filter);
-  } else {
-    webkit_user_content_manager_remove_filter(manager, filter);
+  WebKitUserContentFilter* filter = filter_.Filter();
+  if (filter && preview != filterAdded_) {
+    if (preview) {
+      webkit_user_content_manager_add_filter(manager, filter);
+    } else {
+      webkit_user_content_manager_remove_filter(manager, filter);
+    }
+    filterAdded_ = preview;
   }
-  filterAdded_ = wanted;
+  if (preview != focusGuardAdded_) {
+    if (preview) {
+      webkit_user_content_manager_add_script(manager, focusGuard_);
+    } else {
+      webkit_user_content_manager_remove_script(manager, focusGuard_);
+    }
+    focusGuardAdded_ = preview;
+  }
 }
 
 void WebKitLeash::ActLater(const NavigationOutcome& outcome) {

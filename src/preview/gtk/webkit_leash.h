@@ -1,6 +1,8 @@
 // The leash on a WebKitWebView: it answers the engine's navigation, new-window, document,
 // download and dialog requests through the preview window's guard, and in preview mode keeps
-// every script resource from being requested. Each request is decided at once; whatever must
+// every script resource from being requested and the mail from moving the focus or choosing
+// keys (autofocus, accesskey). A link or form acts outside only on the user's own act, told by
+// the view's real input events. Each request is decided at once; whatever must
 // happen outside the preview (browser, reports, file manager) runs afterwards from the main
 // loop, since acting inside the engine's request can deadlock its web process.
 #pragma once
@@ -14,7 +16,9 @@
 #include <string>
 
 #include "preview/gtk/script_resource_filter.h"
+#include "preview/logic/leash_policy.h"
 #include "preview/logic/navigation_guard.h"
+#include "preview/logic/user_act.h"
 
 namespace lira {
 
@@ -38,11 +42,16 @@ class WebKitLeash {
   static gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
   static void OnDownloadStarted(WebKitWebContext* context, WebKitDownload* download, gpointer self);
   static gboolean PerformNext(gpointer self);
+  static gboolean OnButtonPress(GtkWidget* view, GdkEventButton* event, gpointer self);
+  static gboolean OnKeyPress(GtkWidget* view, GdkEventKey* event, gpointer self);
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
   void DecideNavigationAction(WebKitPolicyDecision* decision);
   void DecideNewWindowAction(WebKitPolicyDecision* decision);
   bool DecideResponse(WebKitPolicyDecision* decision);
-  void SyncScriptFilter();
+  EngineNavigation Describe(WebKitNavigationAction* action) const;
+  // The script filter (once ready) and the focus guard follow the view mode.
+  void SyncModeGuards();
   // Runs the outcome's actions from the main loop, after the engine has its answer.
   void ActLater(const NavigationOutcome& outcome);
 
@@ -50,8 +59,12 @@ class WebKitLeash {
   WebKitWebContext* context_;
   INavigationGuard& guard_;
   std::set<WebKitDownload*> ownDownloads_;  // each holds a reference until it is reported
+  // Before the filter: a filter that cannot be made settles while it is constructed.
+  WebKitUserScript* focusGuard_;
+  bool focusGuardAdded_ = false;
   ScriptResourceFilter filter_;
   bool filterAdded_ = false;
+  UserActs userActs_;
   std::deque<NavigationOutcome> actions_;
   guint actionSource_ = 0;
 };

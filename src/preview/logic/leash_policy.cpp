@@ -7,6 +7,10 @@ bool IsNewTabGesture(const EngineNavigation& navigation) {
          (navigation.mouseButton == kMiddleMouseButton || navigation.tabModifiers);
 }
 
+bool IsUsersActivation(const EngineNavigation& navigation) {
+  return navigation.userAct && CountsAsMainFrame(navigation.kind, navigation.redirect);
+}
+
 NavigationOutcome DecideNavigation(const EngineNavigation& navigation,
                                    const NavigationContext& context) {
   if (IsNewTabGesture(navigation)) {
@@ -15,15 +19,14 @@ NavigationOutcome DecideNavigation(const EngineNavigation& navigation,
     return refused;
   }
   return DecideBeforeBrowse({.address = navigation.address,
-                             .mainFrame = CountsAsMainFrame(navigation.kind, navigation.redirect),
+                             .mainFrame = IsUsersActivation(navigation),
                              .ownLoad = navigation.ownLoad},
                             context);
 }
 
 NavigationOutcome DecideNewWindow(const EngineNavigation& navigation) {
-  const bool userLink =
-      !IsNewTabGesture(navigation) && CountsAsMainFrame(navigation.kind, navigation.redirect);
-  return DecidePopup(navigation.address, userLink);
+  return DecidePopup(navigation.address,
+                     !IsNewTabGesture(navigation) && IsUsersActivation(navigation));
 }
 
 bool RefuseFrameDocument(std::u16string_view address, const NavigationContext& context) {

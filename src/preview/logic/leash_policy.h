@@ -19,7 +19,12 @@ struct EngineNavigation {
   unsigned mouseButton = 0;   // 0 when no mouse button started it
   bool tabModifiers = false;  // Ctrl or Shift held
   bool ownLoad = false;       // INavigationGuard::TakeOwnNavigation
+  bool userAct = false;       // UserActs::LatestIsUsersAct when the engine asked
 };
+
+// A link click or form submission of the page that the user made (a pointer click, or a key
+// on an element the user focused): only such a one counts as the main frame's.
+bool IsUsersActivation(const EngineNavigation& navigation);
 
 // A link opened with the middle button or with Ctrl or Shift held: the user asks for a new tab
 // or window, which the preview never opens.

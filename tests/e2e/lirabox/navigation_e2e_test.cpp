@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 // clang-format on
 #include <sys/stat.h>
 
@@ -303,6 +304,130 @@ TEST_F(NavigationE2E, HostilePreviewMailCallsBackOnlyOnAClick) {
   EXPECT_EQ(Count(baCallback), 1u);
   EXPECT_TRUE(NothingOpened());
 }
+
+// Where a link of a mail leads, and how its effect shows outside.
+struct LinkKind {
+  const char* name;
+  std::string target;  // a link to it, or a form's action
+};
+
+// The preview holds the keyboard focus once the user clicked into a mail. A later mail then
+// tries to act on keys alone: an autofocus button on Space or Enter, an autofocus field or link
+// on Enter, an access key (even after a click on a blank part). Only the user's click, and a key
+// on an element the user tabbed to, act.
+class UserActE2E : public NavigationE2E, public ::testing::WithParamInterface<LinkKind> {
+ protected:
+  // Whether the target acted since the last call.
+  bool Acted() {
+    const std::string& target = GetParam().target;
+    if (target.starts_with("https:")) {
+      const bool opened = Recorded("browser");
+      fs::remove(dir_ / "records" / "browser.args");
+      return opened;
+    }
+    const auto acts = static_cast<std::size_t>(
+        std::count_if(reports_.begin(), reports_.end(), [](const ActionRecord& r) {
+          return r.DoAction == baCallback ||
+                 (r.DoAction == baMailTo && !r.MailTo.starts_with(u"after"));
+        }));
+    const bool acted = acts > seenActs_;
+    seenActs_ = acts;
+    return acted;
+  }
+
+  // Shows a later mail, as the client does while the preview holds the focus: `element` as
+  // element 0, and a link of its own as element 1, whose report shows that everything before it
+  // was handled.
+  void ShowNext(const std::string& element) {
+    const std::string after = "mailto:after" + std::to_string(++mails_);
+    ActionRecord action;
+    action.DoAction = baDisplayHTML;
+    action.DirectHTML =
+        "<html><body style='margin:0'><div style='position:absolute;left:20px;top:20px;"
+        "width:300px;height:40px'>" +
+        element + "</div><a href='" + after +
+        "' style='position:absolute;left:20px;top:80px;width:300px;height:40px;display:block;"
+        "background:#ddd'>after</a></body></html>";
+    ASSERT_TRUE(client_.Send(action));
+    ASSERT_TRUE(WaitFor([&] { return Hover(1) == FromUtf8(after); })) << "the mail never came";
+  }
+
+  void Press(KeySym key, KeySym modifier = 0) {
+    const KeyCode held = modifier ? XKeysymToKeycode(display_, modifier) : 0;
+    if (held) XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (held) XTestFakeKeyEvent(display_, held, False, CurrentTime);
+    XFlush(display_);
+  }
+
+  std::size_t seenActs_ = 0;
+  int mails_ = 0;
+};
+
+TEST_P(UserActE2E, OnlyTheUsersClickOrAKeyOnWhatTheUserFocusedActs) {
+  const std::string& target = GetParam().target;
+  const std::string block = "style='display:block;width:300px;height:40px;background:#ddd'";
+  // The user clicks into a first mail: from now on the preview has the keyboard.
+  ShowHtml(PreviewMode::vmPreview, LinkPage({"mailto:after", "mailto:after"}));
+  ASSERT_NE(ClickFor(1, baMailTo), nullptr);
+
+  struct Hostile {
+    const char* how;
+    std::string element;
+    KeySym key;
+    KeySym modifier;
+    bool clickBlankFirst;
+  };
+  const Hostile hostile[] = {
+      {"autofocus button, Space",
+       "<form action='" + target + "'><button autofocus " + block + ">go</button></form>", XK_space,
+       0, false},
+      {"autofocus button, Enter",
+       "<form action='" + target + "'><button autofocus " + block + ">go</button></form>",
+       XK_Return, 0, false},
+      {"autofocus field, Enter",
+       "<form action='" + target + "'><input name='q' autofocus " + block + "></form>", XK_Return,
+       0, false},
+      {"autofocus link, Enter", "<a href='" + target + "' autofocus " + block + ">go</a>",
+       XK_Return, 0, false},
+      {"access key after a click on a blank part",
+       "<a href='" + target + "' accesskey='k' " + block + ">go</a>", XK_k, XK_Alt_L, true},
+      {"access key", "<a href='" + target + "' accesskey='k' " + block + ">go</a>", XK_k, XK_Alt_L,
+       false},
+  };
+  for (const Hostile& h : hostile) {
+    SCOPED_TRACE(h.how);
+    ShowNext(h.element);
+    if (h.clickBlankFirst) {
+      MovePointer(kWidth - 20, kHeight - 20);
+      PressButton();
+    }
+    Press(h.key, h.modifier);
+    Press(XK_Return);
+    ASSERT_NE(ClickFor(1, baMailTo), nullptr);
+    EXPECT_FALSE(Acted());
+  }
+  EXPECT_TRUE(NothingOpened());
+
+  // The user tabs to the link and presses Enter.
+  ShowNext("<a href='" + target + "' " + block + ">go</a>");
+  Press(XK_Tab);
+  Press(XK_Return);
+  EXPECT_TRUE(WaitFor([&] { return Acted(); }));
+  // The user clicks it.
+  ShowNext("<a href='" + target + "' " + block + ">go</a>");
+  Click(0);
+  EXPECT_TRUE(WaitFor([&] { return Acted(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, UserActE2E,
+                         ::testing::Values(LinkKind{"Callback",
+                                                    "lira-callback://lira-content.invalid/act"},
+                                           LinkKind{"MailTo", "mailto:target@example.test"},
+                                           LinkKind{"Web", "https://example.test/act"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A web page the client shows in preview mode redirects to the content host: no report.
 TEST_F(NavigationE2E, PreviewRedirectToTheContentHostReportsNothing) {

@@ -23,7 +23,7 @@ NavigationContext WebMail() {
 }
 
 EngineNavigation Link(std::u16string address) {
-  return {.address = std::move(address), .kind = LinkClicked, .mouseButton = 1};
+  return {.address = std::move(address), .kind = LinkClicked, .mouseButton = 1, .userAct = true};
 }
 
 struct NavigationCase {
@@ -77,7 +77,19 @@ INSTANTIATE_TEST_SUITE_P(
         NavigationCase{"WebMailLinkLoadsInPlace", Link(u"https://example.test/a"), WebMail(), false,
                        LinkEffect::Nothing},
         NavigationCase{"MailToInAnyCase", Link(u"MailTo:bob@example.test"), Preview(), true,
-                       LinkEffect::MailTo}),
+                       LinkEffect::MailTo},
+        NavigationCase{
+            "LinkActivatedByNoActOfTheUserOpensNothing",
+            With(Link(u"https://example.test/a"), [](EngineNavigation& n) { n.userAct = false; }),
+            Preview(), true, LinkEffect::Nothing},
+        NavigationCase{
+            "MailToActivatedByNoActOfTheUserIsNotReported",
+            With(Link(u"mailto:bob@example.test"), [](EngineNavigation& n) { n.userAct = false; }),
+            Preview(), true, LinkEffect::Nothing},
+        NavigationCase{
+            "WebMailLinkOfNoActOfTheUserStillLoadsInPlace",
+            With(Link(u"https://example.test/a"), [](EngineNavigation& n) { n.userAct = false; }),
+            WebMail(), false, LinkEffect::Nothing}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecideNewWindow, OnlyAPlainUserLinkOpensTheBrowser) {
@@ -85,7 +97,9 @@ TEST(DecideNewWindow, OnlyAPlainUserLinkOpensTheBrowser) {
   EngineNavigation middle = Link(u"https://example.test/a");
   middle.mouseButton = kMiddleMouseButton;
   const EngineNavigation script{.address = u"https://example.test/a", .kind = Other};
-  for (const EngineNavigation& navigation : {middle, script}) {
+  EngineNavigation keyOnAutofocus = Link(u"https://example.test/a");
+  keyOnAutofocus.userAct = false;
+  for (const EngineNavigation& navigation : {middle, script, keyOnAutofocus}) {
     const NavigationOutcome outcome = DecideNewWindow(navigation);
     EXPECT_TRUE(outcome.cancel);
     EXPECT_EQ(outcome.effect, LinkEffect::Nothing);
