@@ -7,6 +7,9 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "peer_protocol.h"
 #include "platform/message_window.h"
@@ -245,6 +248,20 @@ TEST(IpcBlock, TextArrivesAsUtf8WithEveryPairWhole) {
     EXPECT_EQ(IpcMessageReader::ReadUtf8(id), c.utf8);
     ReleaseUnread(id);
   }
+}
+
+// Window ids repeat on every display: a block left by a session on another display names the
+// same windows as ours, but no process of ours holds it.
+TEST(SessionBlocks, AreTheOnesAProcessOfTheSessionHolds) {
+  constexpr std::uint32_t kWindow = 0x200003;
+  const std::set<std::string> before;
+  const std::int32_t theirs = WriteNewBlock(BlockOf(kWindow, 1, 4, u"x"));
+  const std::int32_t ours = IpcMessageSender::SendText(kWindow, u"y");
+  ASSERT_NE(ours, 0);
+  EXPECT_EQ(SessionBlocks(getpid(), {kWindow}, before),
+            std::vector<std::string>{ToUtf8(MappingNameOf(ours))});
+  ReleaseUnread(ours);
+  RemoveBlock(theirs);
 }
 
 TEST(IpcBlock, MissingBlockReadsAsEmptyText) {
