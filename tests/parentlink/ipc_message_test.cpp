@@ -7,13 +7,16 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
-#include "child_process.h"
 #include "peer_protocol.h"
 #include "platform/message_window.h"
 #include "platform/tick_clock.h"
 #include "platform/window_calls.h"
 #include "platform/x_connection.h"
+#include "support/child_process.h"
 #include "support/shm_probe.h"
 #include "textutil/encoding.h"
 
@@ -118,23 +121,24 @@ TEST_F(IpcExchange, TextArrivesExactlyAndTheReleaseRemovesTheBlock) {
 }
 
 TEST_F(IpcExchange, IdentifiersFromTwoToThe31AreNegativeOnBothSides) {
-  struct Case {
-    std::uint32_t lastUsed;
-    std::int32_t id;
-    const char16_t* name;
-  };
-  for (const Case& c :
-       {Case{0x7FFFFFFFu, INT_MIN, u"CM_IPC_FILEMAPPING_MAPPING_-2147483648"},
-        Case{0x80000000u, -2147483647, u"CM_IPC_FILEMAPPING_MAPPING_-2147483647"}}) {
-    RemoveBlock(c.id);
-    IpcMessageSender::SeedIdentifiers(c.lastUsed);
+  EXPECT_EQ(MappingNameOf(INT_MIN), u"CM_IPC_FILEMAPPING_MAPPING_-2147483648");
+  EXPECT_EQ(MappingNameOf(-2147483647), u"CM_IPC_FILEMAPPING_MAPPING_-2147483647");
+  // The first identifier past 2^31 is one name for every process on the machine: one that holds
+  // it now is skipped, never removed. The next row's identifier is this process's own.
+  for (const std::uint32_t lastUsed : {0x7FFFFFFFu, 0x80000000u + UniqueIdentifierBase()}) {
+    SCOPED_TRACE(lastUsed);
+    const auto first = static_cast<std::int32_t>(lastUsed + 1);
+    IpcMessageSender::SeedIdentifiers(lastUsed);
     const std::u16string text = u"negative";
-    ASSERT_EQ(IpcMessageSender::SendText(notify_.Handle(), text), c.id);
-    EXPECT_EQ(MappingNameOf(c.id), c.name);
-    EXPECT_TRUE(BlockBytes(c.id).has_value());
-    EXPECT_EQ(Deliver(c.id), Report(c.id, text));
+    const std::int32_t id = IpcMessageSender::SendText(notify_.Handle(), text);
+    ASSERT_LT(id, 0);
+    for (std::int32_t skipped = first; skipped < id; ++skipped) {
+      EXPECT_TRUE(BlockBytes(skipped).has_value()) << "free name skipped: " << skipped;
+    }
+    EXPECT_TRUE(BlockBytes(id).has_value());
+    EXPECT_EQ(Deliver(id), Report(id, text));
     ASSERT_TRUE(WaitForRelease(releaseResults_.size() + 1));
-    EXPECT_FALSE(BlockBytes(c.id).has_value());
+    EXPECT_FALSE(BlockBytes(id).has_value());
   }
 }
 
@@ -152,10 +156,8 @@ TEST(IpcBlock, HeaderAndPayloadHaveTheFixedLayout) {
 }
 
 TEST(IpcBlock, NameClashSkipsToTheNextIdentifier) {
-  const std::uint32_t base = UniqueIdentifierBase();
-  const auto taken = static_cast<std::int32_t>(base + 1);
-  WriteBlock(taken, "someone else's");
-  IpcMessageSender::SeedIdentifiers(base);
+  const std::int32_t taken = WriteNewBlock("someone else's");
+  IpcMessageSender::SeedIdentifiers(static_cast<std::uint32_t>(taken - 1));
   const std::int32_t id = IpcMessageSender::SendText(0, u"x");
   EXPECT_EQ(id, taken + 1);
   EXPECT_EQ(BlockBytes(taken), "someone else's");
@@ -205,10 +207,9 @@ TEST(IpcBlock, MalformedBlocksAreNeverReadPastTheirEnd) {
        BlockOf(0, 1, 18, std::u16string(u"\uFFFF\u8000\u0001\u0100\u7FFFx\0z\0", 9)),
        u"\uFFFF\u8000\u0001\u0100\u7FFFx"},
   };
-  const auto id = static_cast<std::int32_t>(UniqueIdentifierBase());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBlock(id, c.bytes);
+    const std::int32_t id = WriteNewBlock(c.bytes);
     EXPECT_EQ(IpcMessageReader::ReadUtf8(id), ToUtf8(c.text));
     // The receiver never removes the sender's block.
     EXPECT_TRUE(BlockBytes(id).has_value());
@@ -261,6 +262,20 @@ TEST(IpcBlock, BlockOfAnotherUserIsNotRead) {
   IpcMessageReader reader(id);
   EXPECT_EQ(reader.notifyWindow, 0u);  // no release notice goes anywhere
   RemoveBlock(id);
+}
+
+// Window ids repeat on every display: a block left by a session on another display names the
+// same windows as ours, but no process of ours holds it.
+TEST(SessionBlocks, AreTheOnesAProcessOfTheSessionHolds) {
+  constexpr std::uint32_t kWindow = 0x200003;
+  const std::set<std::string> before;
+  const std::int32_t theirs = WriteNewBlock(BlockOf(kWindow, 1, 4, u"x"));
+  const std::int32_t ours = IpcMessageSender::SendText(kWindow, u"y");
+  ASSERT_NE(ours, 0);
+  EXPECT_EQ(SessionBlocks(getpid(), {kWindow}, before),
+            std::vector<std::string>{ToUtf8(MappingNameOf(ours))});
+  ReleaseUnread(ours);
+  RemoveBlock(theirs);
 }
 
 TEST(IpcBlock, MissingBlockReadsAsEmptyText) {

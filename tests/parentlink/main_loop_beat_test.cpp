@@ -36,6 +36,24 @@ TEST_F(MainLoopBeatTest, BeatsWhenTheLoopRuns) {
   EXPECT_FALSE(heartbeat_.Stalled());
 }
 
+// A beat that fired once would leave the loop looking hung one hang time after the start.
+TEST_F(MainLoopBeatTest, BeatsAgainAtEveryInterval) {
+  MainLoopBeat beat(heartbeat_, std::chrono::milliseconds(1));
+  // Ends a wait for a beat that never comes, so that the test fails instead of hanging.
+  GSource* bound = g_timeout_source_new_seconds(20);
+  g_source_set_callback(
+      bound, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+  g_source_attach(bound, context_);
+  for (std::uint32_t second = 1; second <= 5; ++second) {
+    g_now = second * 1000;
+    ASSERT_TRUE(heartbeat_.Stalled());
+    g_main_context_iteration(context_, TRUE);
+    ASSERT_FALSE(heartbeat_.Stalled()) << "no beat at second " << second;
+  }
+  g_source_destroy(bound);
+  g_source_unref(bound);
+}
+
 TEST_F(MainLoopBeatTest, StopsBeatingOnceGone) {
   { MainLoopBeat beat(heartbeat_, std::chrono::milliseconds(1)); }
   g_now = 1000;

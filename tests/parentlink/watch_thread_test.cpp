@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "child_process.h"
 #include "peer_protocol.h"
+#include "support/child_process.h"
 #include "support/test_window.h"
 
 namespace lira {
@@ -99,6 +99,14 @@ TEST_F(HangWatch, ABeatPutsTheEndOff) {
   peer_.WriteLine("stop");
   EXPECT_EQ(peer_.ReadLine(kAnswerTime), "stopped");
   EXPECT_EQ(peer_.WaitExit(kAnswerTime), kStoppedExit);
+}
+
+// A peer that ends early fails the test with a message, not the test program with SIGPIPE.
+TEST(Peer, ThatEndedEarlyCanNoLongerBeToldAnything) {
+  ChildProcess peer({LIRA_PARENTLINK_PEER, "no-such-mode"});
+  ASSERT_EQ(peer.WaitExit(kAnswerTime), kUsageExit);
+  EXPECT_FALSE(peer.WriteLine("time 1"));
+  EXPECT_EQ(peer.ReadLine(milliseconds(0)), std::nullopt);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ struct ActionCase {
   std::vector<std::string> calls;  // what the browser is asked within a second
 };
 
+void PrintTo(const ActionCase& c, std::ostream* out) { *out << NameOf(c.code); }
+
 // Every received action, with a browser that can go both ways and an address shown.
 class ReceivedActionTest : public FormTest, public ::testing::WithParamInterface<ActionCase> {
  protected:

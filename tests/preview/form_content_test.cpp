@@ -27,6 +27,8 @@ struct StartCase {
   std::vector<std::string> calls;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
 class StartContentTest : public FormTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartContentTest, LoadsOnceTheBrowserIsInitialised) {

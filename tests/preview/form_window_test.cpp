@@ -70,6 +70,8 @@ struct ExitWatchCase {
   bool ends;
 };
 
+void PrintTo(const ExitWatchCase& c, std::ostream* out) { *out << c.name; }
+
 class ExitWatchTest : public FormTest, public ::testing::WithParamInterface<ExitWatchCase> {};
 
 TEST_P(ExitWatchTest, EndsTheProcessOnTheFourthFailedCheck) {

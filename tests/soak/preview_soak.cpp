@@ -27,6 +27,9 @@ constexpr auto kStartTimeout = 60s;
 constexpr auto kReleaseTimeout = 60s;  // a 2 MiB page on a busy machine
 constexpr auto kAnswerTimeout = 30s;
 constexpr auto kExitTimeout = 30s;
+// Past lirabox's hang time (17 s after its last beat, checked once a second): a main loop that
+// stopped beating would have ended it by then.
+constexpr auto kPastHangTime = 25s;
 constexpr int kRoundTripTries = 3;
 constexpr std::size_t kProgressEvery = 500;
 
@@ -308,7 +311,10 @@ void PreviewSoak::PrintProgress(std::size_t messages,
 
 bool PreviewSoak::Run() {
   const auto started = std::chrono::steady_clock::now();
-  if (StartPreview() && SendAll(started)) CheckWhileRunning();
+  if (StartPreview()) {
+    const auto previewStarted = std::chrono::steady_clock::now();
+    if (SendAll(started) && OutlivesTheHangTime(previewStarted)) CheckWhileRunning();
+  }
   client_.Process().Kill();
   raw_.RemoveAll();
   CheckNoBlockLeft("after the preview ended");
@@ -337,6 +343,18 @@ bool PreviewSoak::SendAll(std::chrono::steady_clock::time_point started) {
     if ((index + 1) % kProgressEvery == 0) PrintProgress(index + 1, started);
   }
   return true;
+}
+
+// However short the run, the preview stays alive past its hang time after its start, idle.
+bool PreviewSoak::OutlivesTheHangTime(std::chrono::steady_clock::time_point started) {
+  const auto ended = [this] { return client_.Process().WaitForExit(0ms).has_value(); };
+  ServeUntil(
+      dispatcher_,
+      [&] { return ended() || std::chrono::steady_clock::now() - started >= kPastHangTime; },
+      2 * kPastHangTime);
+  if (!ended()) return true;
+  Fail("lirabox ended by itself before " + std::to_string(kPastHangTime.count()) + " s");
+  return false;
 }
 
 // Every block released, the memory within bounds, and the preview closes when asked.

@@ -51,6 +51,7 @@ class PreviewSoak {
  private:
   bool StartPreview();
   bool SendAll(std::chrono::steady_clock::time_point started);
+  bool OutlivesTheHangTime(std::chrono::steady_clock::time_point started);
   void CheckWhileRunning();
   bool SendStep(SoakStep step, std::size_t index);
   bool SendAction(const ActionRecord& action);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "parentlink/ipc_message.h"
@@ -46,8 +47,9 @@ std::int32_t RawBlocks::Unused() {
 }
 
 RawBlock RawBlocks::Create(const std::string& bytes, std::uint32_t handle) {
-  const std::int32_t id = Unused();
-  WriteBlock(id, bytes);
+  // A name taken by anyone else is skipped, never overwritten.
+  while (!WriteBlock(static_cast<std::int32_t>(nextId_), bytes) && errno == EEXIST) ++nextId_;
+  const auto id = static_cast<std::int32_t>(nextId_++);
   byHandle_[handle] = id;
   return {id, handle};
 }

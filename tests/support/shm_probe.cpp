@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,12 +23,20 @@ std::optional<std::string> BlockBytes(std::int32_t id) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-void WriteBlock(std::int32_t id, const std::string& bytes) {
+bool WriteBlock(std::int32_t id, const std::string& bytes) {
   const std::string name = "/CM_IPC_FILEMAPPING_MAPPING_" + std::to_string(id);
-  const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) return;
-  [[maybe_unused]] const ssize_t written = write(fd, bytes.data(), bytes.size());
+  const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return false;
+  const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   close(fd);
+  if (!written) shm_unlink(name.c_str());
+  return written;
+}
+
+std::int32_t WriteNewBlock(const std::string& bytes) {
+  auto id = static_cast<std::int32_t>(UniqueIdentifierBase());
+  while (!WriteBlock(id, bytes) && errno == EEXIST) ++id;
+  return id;
 }
 
 void RemoveBlock(std::int32_t id) {
@@ -74,13 +83,22 @@ std::optional<std::uint32_t> NotifyWindowOf(const std::string& name) {
 std::vector<std::string> SessionBlocks(pid_t preview, const std::set<std::uint32_t>& windows,
                                        const std::set<std::string>& before) {
   std::set<std::string> found;
-  if (preview > 0) {
-    for (std::string& name : BlocksHeldBy(preview)) found.insert(std::move(name));
-  }
-  for (std::string& name : BlockNames()) {
-    if (before.contains(name)) continue;
+  const auto naming_ours = [&](const std::string& name) {
     const auto notify = NotifyWindowOf(name);
-    if (notify && windows.contains(*notify)) found.insert(std::move(name));
+    return notify && windows.contains(*notify);
+  };
+  if (preview > 0) {
+    // Window ids repeat on every display, so a name is ours only through a process of ours that
+    // holds it: the preview's unreleased reports and the client's unreleased messages.
+    for (std::string& name : BlocksHeldBy(preview)) found.insert(std::move(name));
+    for (std::string& name : BlocksHeldBy(getpid())) {
+      if (naming_ours(name)) found.insert(std::move(name));
+    }
+  } else {
+    // An ended preview holds nothing: what it left is told only by the windows it names.
+    for (std::string& name : BlockNames()) {
+      if (!before.contains(name) && naming_ours(name)) found.insert(std::move(name));
+    }
   }
   return {found.begin(), found.end()};
 }

@@ -37,6 +37,8 @@ struct LineCase {
   std::u16string value;  // empty: the line adds nothing
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
 class CodeTableLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(CodeTableLines, AddsLine) {
@@ -93,6 +95,8 @@ struct EncodingCase {
   std::string bytes;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.name; }
+
 const std::u16string kTableText = u"&euro;=\u20ac\r\n&larr;=\u2190\r\n";
 
 class CodeTableFiles : public testing::TestWithParam<EncodingCase> {};
@@ -133,6 +137,8 @@ struct LookupCase {
   std::set<std::u16string> existing;
   std::u16string expected;
 };
+
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
 
 class CodeTableLookup : public testing::TestWithParam<LookupCase> {};
 

@@ -17,6 +17,8 @@ struct ConversionCase {
   HtmlToTextOptions options = {};
 };
 
+void PrintTo(const ConversionCase& c, std::ostream* out) { *out << c.name; }
+
 const std::u16string k40Dashes(40, u'-');
 
 HtmlCodeTable SampleTable() {

@@ -17,6 +17,8 @@ struct InfoCase {
   std::string printed;
 };
 
+void PrintTo(const InfoCase& c, std::ostream* out) { *out << c.name; }
+
 class InfoOptions : public testing::TestWithParam<InfoCase> {};
 
 TEST_P(InfoOptions, AnswerOnlyTheLoneOption) {

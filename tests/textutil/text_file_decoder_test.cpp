@@ -19,6 +19,8 @@ struct DecodeCase {
   std::u16string expected;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
+
 class TextFileDecoding : public testing::TestWithParam<DecodeCase> {};
 
 // However the bytes are split between reads, characters come out whole and line ends as written.

@@ -9,17 +9,22 @@ namespace lira {
 namespace {
 
 // The folder itself, not what a symbolic link in its place points to (a trailing "/" would
-// follow one), and only when it is the user's; -1 otherwise.
-int OpenOwnFolder(std::string path, struct stat& info) {
+// follow one), when `owned` accepts its owner; -1 otherwise.
+template <class Owned>
+int OpenFolderOwnedBy(std::string path, struct stat& info, Owned owned) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   if (path.empty()) return -1;
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
-  if (fstat(fd, &info) != 0 || info.st_uid != geteuid()) {
+  if (fstat(fd, &info) != 0 || !owned(info.st_uid)) {
     close(fd);
     return -1;
   }
   return fd;
+}
+
+int OpenOwnFolder(const std::string& path, struct stat& info) {
+  return OpenFolderOwnedBy(path, info, [](uid_t owner) { return owner == geteuid(); });
 }
 
 }  // namespace
@@ -49,10 +54,13 @@ std::string ContentFilterFolder(const std::string& cacheDir, const std::string& 
   return {};
 }
 
-int OpenPrivateFolder(const std::string& path) {
+int OpenFolderForPrivateFiles(const std::string& path) {
   struct stat info {};
-  const int fd = OpenOwnFolder(path, info);
-  if (fd >= 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+  // Root's folders are the system's own, such as /tmp.
+  const int fd =
+      OpenFolderOwnedBy(path, info, [](uid_t owner) { return owner == geteuid() || owner == 0; });
+  const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (fd >= 0 && othersWrite && (info.st_mode & S_ISVTX) == 0) {
     close(fd);
     return -1;
   }

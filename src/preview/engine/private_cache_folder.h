@@ -19,9 +19,10 @@ bool MakePrivateFolder(const std::string& path);
 // same folder at every start so that none is left behind. Empty when neither can be private.
 std::string ContentFilterFolder(const std::string& cacheDir, const std::string& runtimeDir);
 
-// Opens the folder path for use with openat when it is private enough to create files in: no
-// symbolic link, owned by the user, and writable by no one else, so no one else can put or swap
-// a name in it. Its mode is left alone: the folder is not ours to change. -1 otherwise.
-int OpenPrivateFolder(const std::string& path);
+// Opens the folder path for use with openat when the user's private files may be created in it:
+// no symbolic link, owned by the user or by root, and writable by others only with the sticky
+// bit, which stops them from renaming or removing a file that is not theirs (the system's /tmp).
+// Its mode is left alone: the folder is not ours to change. -1 otherwise.
+int OpenFolderForPrivateFiles(const std::string& path);
 
 }  // namespace lira

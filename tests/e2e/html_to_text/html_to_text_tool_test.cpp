@@ -63,6 +63,8 @@ struct ToolCase {
   std::string expected;
 };
 
+void PrintTo(const ToolCase& c, std::ostream* out) { *out << c.name; }
+
 class HtmlToTextToolOptions : public HtmlToTextTool,
                               public testing::WithParamInterface<ToolCase> {};
 
@@ -90,6 +92,8 @@ struct LineEndCase {
   std::string bytes;
   std::string expected;
 };
+
+void PrintTo(const LineEndCase& c, std::ostream* out) { *out << c.name; }
 
 class HtmlToTextToolLineEnds : public HtmlToTextTool,
                                public testing::WithParamInterface<LineEndCase> {};

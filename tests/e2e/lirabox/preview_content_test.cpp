@@ -2,6 +2,7 @@
 // preview reports and what it writes.
 #include <glib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -57,6 +58,8 @@ std::vector<std::string> HtmlFilesIn(const std::string& folder) {
 
 class PreviewContent : public PreviewFixture {
  protected:
+  void ExpectRefreshLoadsAPrivateCopyIn(const std::string& temp);
+
   // Waits until the client's window shows a block of `colour` of the size given.
   bool WaitForBlock(std::uint32_t colour, int width, int height) {
     return WaitFor(
@@ -170,18 +173,25 @@ TEST_F(PreviewContent, NavigateShowsAFileAndBlankForAMissingPath) {
   CloseAndExpectExit();
 }
 
-TEST_F(PreviewContent, RefreshWritesTheMailToAPrivateFileAndLoadsIt) {
-  // Resolved only when the mail is loaded from a file beside it.
-  files_.Write("mark.svg",
-               "<svg xmlns='http://www.w3.org/2000/svg' width='160' height='80'>"
-               "<rect width='160' height='80' fill='#ffff00'/></svg>");
-  const std::string temp = files_.Path() + "/temp";
-  std::filesystem::create_directory(temp);
-  std::filesystem::copy_file(files_.Path() + "/mark.svg", temp + "/mark.svg");
+// Shows a mail from a string, refreshes and checks that it came back from a private copy in temp:
+// only then does the picture beside the copy, named relatively, resolve.
+void PreviewContent::ExpectRefreshLoadsAPrivateCopyIn(const std::string& temp) {
+  const std::string mark = "mark-" + std::to_string(getpid()) + ".svg";
+  const std::string markPath = temp + "/" + mark;
+  std::ofstream(markPath) << "<svg xmlns='http://www.w3.org/2000/svg' width='160' height='80'>"
+                             "<rect width='160' height='80' fill='#ffff00'/></svg>";
   ConfigRecord config = PreviewConfig();
   config.TempDirectory = FromUtf8(temp);
-  const std::u16string mail =
-      Page(Block(u"#ff0000", 100, 50) + u"<img src='mark.svg'><p>Gr\u00fc\u00dfe \u6765\u81ea</p>");
+  const std::u16string mail = Page(Block(u"#ff0000", 100, 50) + u"<img src='" + FromUtf8(mark) +
+                                   u"'><p>Gr\u00fc\u00dfe \u6765\u81ea</p>");
+  // Other programs may keep files in the folder too: ours hold this mail.
+  const auto copies = [&] {
+    std::vector<std::string> ours;
+    for (std::string& file : HtmlFilesIn(temp)) {
+      if (ReadBytes(file) == "\xEF\xBB\xBF" + ToUtf8(mail)) ours.push_back(std::move(file));
+    }
+    return ours;
+  };
   ASSERT_NE(StartShown(config, ShowHtml(mail)), 0u);
   ASSERT_TRUE(WaitForBlock(kRed, 100, 50));
   EXPECT_EQ(Snapshot(display_, parent_).Count(kYellow), 0);
@@ -190,14 +200,25 @@ TEST_F(PreviewContent, RefreshWritesTheMailToAPrivateFileAndLoadsIt) {
   EXPECT_TRUE(WaitForBlock(kYellow, 160, 80));
   EXPECT_TRUE(WaitForBlock(kRed, 100, 50));
 
-  const auto written = HtmlFilesIn(temp);
+  const auto written = copies();
   ASSERT_EQ(written.size(), 1u);
   struct stat info {};
   ASSERT_EQ(stat(written[0].c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(ReadBytes(written[0]), "\xEF\xBB\xBF" + ToUtf8(mail));
   CloseAndExpectExit();
-  EXPECT_TRUE(HtmlFilesIn(temp).empty()) << "the private copy outlived the preview";
+  EXPECT_TRUE(copies().empty()) << "the private copy outlived the preview";
+  std::filesystem::remove(markPath);
+}
+
+TEST_F(PreviewContent, RefreshWritesTheMailToAPrivateFileAndLoadsIt) {
+  const std::string temp = files_.Path() + "/temp";
+  std::filesystem::create_directory(temp);
+  ExpectRefreshLoadsAPrivateCopyIn(temp);
+}
+
+// The system's shared folder (root's, sticky, writable by all), as many clients hand it over.
+TEST_F(PreviewContent, RefreshWritesThePrivateFileInTheSystemsTemporaryFolder) {
+  ExpectRefreshLoadsAPrivateCopyIn("/tmp");
 }
 
 TEST_F(PreviewContent, ZoomSentBeforeAnyContentScalesTheMail) {
@@ -245,6 +266,8 @@ struct ScriptCase {
   PreviewMode mode;
   std::uint32_t colourShown;
 };
+
+void PrintTo(const ScriptCase& c, std::ostream* out) { *out << c.name; }
 
 class PreviewPageScripts : public PreviewContent,
                            public ::testing::WithParamInterface<ScriptCase> {};

@@ -17,6 +17,8 @@ struct CommandLineCase {
   bool runs;
 };
 
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
+
 // Start messages that the fake reader finds; any other identifier yields nothing.
 std::string ReadStartMessage(std::int32_t id) {
   if (id == 7) return "<root DoAction=\"baDisplayHTML\"/>";

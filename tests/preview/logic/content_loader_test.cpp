@@ -160,6 +160,9 @@ const LoadCase kLoadCases[] = {
      "html:a idle ask:about:blank start html:b idle finish start finish ask:about:blank start "
      "finish",
      {"LoadHtml a", "own", "LoadHtml b", "own", "ours"}},
+    {"AnOlderLoadAskedAboutFirstIsNotOurs",
+     "html:a idle html:b idle ask:about:blank start finish ask:about:blank start finish",
+     {"LoadHtml a", "LoadHtml b", "own", "own", "ours"}},
     {"AnEndWithoutAStartIsNotOurs",
      "html:a idle ask:about:blank finish start finish",
      {"LoadHtml a", "own", "ours"}},

@@ -39,6 +39,8 @@ struct MenuCase {
   std::vector<int> ids;
 };
 
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
+
 class ContextMenuModelTest : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(ContextMenuModelTest, ShowsTheItemsOfTheContextInOrder) {

@@ -34,6 +34,8 @@ struct NavigationCase {
   LinkEffect effect;
 };
 
+void PrintTo(const NavigationCase& c, std::ostream* out) { *out << c.name; }
+
 class DecideNavigationTest : public testing::TestWithParam<NavigationCase> {};
 
 TEST_P(DecideNavigationTest, Decides) {

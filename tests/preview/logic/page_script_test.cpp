@@ -12,6 +12,8 @@ struct MatchCase {
   bool matches;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* out) { *out << c.name; }
+
 class ScriptMatchesAddressTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(ScriptMatchesAddressTest, Decides) {

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +12,7 @@
 namespace lira {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
+  signal(SIGPIPE, SIG_IGN);
   int toChild[2];
   int fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0) return;
@@ -44,9 +45,9 @@ ChildProcess::~ChildProcess() {
   if (output_ >= 0) close(output_);
 }
 
-void ChildProcess::WriteLine(const std::string& line) {
+bool ChildProcess::WriteLine(const std::string& line) {
   const std::string text = line + "\n";
-  if (write(input_, text.data(), text.size()) < 0) return;
+  return write(input_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds timeout) {
