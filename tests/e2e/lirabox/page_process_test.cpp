@@ -3,7 +3,9 @@
 // ending its process, under the display of scripts/with-display.sh.
 #include <signal.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 
 #include "e2e/lirabox/colour_mail.h"
@@ -20,6 +22,7 @@ constexpr auto kShowTimeout = 60s;  // a new web process starts slowly on a busy
 constexpr double kShownShare = 0.8;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kBlue = 0x0000FF;
 constexpr int kMostKills = 12;
 
 // The web processes among the descendants of `root`: WebKit starts them through its sandbox
@@ -66,6 +69,12 @@ class PageProcess : public PreviewFixture {
                                   kShownShare * screen.Width() * screen.Height();
   }
 
+  bool ShowsBlueBlock(int width, int height) {
+    const Snapshot screen(display_, parent_);
+    return std::abs(screen.WidestRun(kBlue) - width) <= 1 &&
+           std::abs(screen.TallestRun(kBlue) - height) <= 1;
+  }
+
   // The notice: text on the page's white.
   bool ShowsNotice() {
     const Snapshot screen(display_, parent_);
@@ -105,6 +114,32 @@ TEST_F(PageProcess, TheMailComesBackUntilItKeepsEndingItsProcess) {
   ASSERT_TRUE(KillPageProcess());
   Repaint();
   EXPECT_TRUE(WaitFor([&] { return Shows(next); }, kShowTimeout));
+  CloseAndExpectExit();
+}
+
+TEST_F(PageProcess, TheMailComesBackWithItsZoomAndHighlight) {
+  ActionRecord zoom = Action(BrowserAction::baSetZoom);
+  zoom.ZoomPercent = 150;  // level 3: 1.2^3
+  ASSERT_NE(StartShown(PreviewConfig(), zoom), 0u);
+  ActionRecord search = Action(BrowserAction::baSearchAndHighlight);
+  search.HighlightText = u"needle";
+  ASSERT_TRUE(client_.Send(search));
+  ASSERT_TRUE(
+      client_.Send(ShowHtml(u"<body style='margin:0;background:#fff'>"
+                            u"<div style='background:#0000ff;width:250px;height:100px'></div>"
+                            u"<p>hay needle hay</p></body>")));
+  const int width = static_cast<int>(std::lround(250 * std::pow(1.2, 3)));
+  const int height = static_cast<int>(std::lround(100 * std::pow(1.2, 3)));
+  ASSERT_TRUE(WaitFor([&] { return ShowsBlueBlock(width, height); }, kShowTimeout));
+  ASSERT_TRUE(WaitForSelection(u"needle"));
+
+  ASSERT_TRUE(KillPageProcess());
+  Repaint();
+  EXPECT_TRUE(WaitFor([&] { return ShowsBlueBlock(width, height); }, kShowTimeout))
+      << "blue block " << Snapshot(display_, parent_).WidestRun(kBlue) << " wide, expected "
+      << width;
+  // The new process has no selection until the highlight is made again.
+  EXPECT_TRUE(WaitForSelection(u"needle"));
   CloseAndExpectExit();
 }
 

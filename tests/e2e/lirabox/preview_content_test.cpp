@@ -76,27 +76,6 @@ class PreviewContent : public PreviewFixture {
         kShowTimeout);
   }
 
-  // Asks for the selection until the answer is `expected`.
-  ::testing::AssertionResult WaitForSelection(const std::u16string& expected) {
-    std::size_t asked = reports_.size();
-    const bool answered = WaitFor(
-        [&] {
-          const auto* answer = LastReport(baGetSelectedHtml);
-          if (answer != nullptr && answer->SelectedHtml == expected) return true;
-          if (reports_.size() >= asked) {
-            asked = reports_.size() + 1;
-            client_.Send(Action(baGetSelectedHtml));
-          }
-          return false;
-        },
-        kShowTimeout);
-    if (answered) return ::testing::AssertionSuccess();
-    const auto* answer = LastReport(baGetSelectedHtml);
-    return ::testing::AssertionFailure()
-           << "last selection: "
-           << (answer != nullptr ? "\"" + ToUtf8(answer->SelectedHtml) + "\"" : "no answer");
-  }
-
   // The selection as the render process reads it, once.
   std::u16string Selection() {
     const std::size_t before = reports_.size();
