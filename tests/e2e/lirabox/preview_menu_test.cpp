@@ -313,6 +313,16 @@ class ScaledPreviewMenu : public PreviewMenu, public testing::WithParamInterface
 TEST_P(ScaledPreviewMenu, MenuAndSelectionFollowThePointer) {
   ASSERT_TRUE(StartOnTestPage("about:blank"));
   EXPECT_EQ(OpenMenuAt(kLinkX, kLinkY), (Lines{"26501 Copy Link", "-", "132 View Source..."}));
+  // The menu opens at the pointer, a pixel or two aside at most.
+  int pointerX = 0;
+  int pointerY = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, parent_, DefaultRootWindow(display_), kLinkX * scale_,
+                        kLinkY * scale_, &pointerX, &pointerY, &child);
+  const auto menu = input_.PopupMenuPlace();
+  ASSERT_TRUE(menu);
+  EXPECT_LE(std::abs(menu->x - pointerX), 2 * scale_) << menu->x << " for " << pointerX;
+  EXPECT_LE(std::abs(menu->y - pointerY), 2 * scale_) << menu->y << " for " << pointerY;
   input_.Key(XK_Escape);
   ASSERT_TRUE(WaitFor([this] { return !input_.PopupMenuShown(); }));
   PointAt(kWordX, kWordY);
