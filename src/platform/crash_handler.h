@@ -18,8 +18,8 @@ bool CrashNoticeDue(std::uint32_t lastNotice, std::uint32_t now);
 
 // Installs the handler for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT. Crash logs are written
 // to `logFd`, a file opened for appending (-1: none), which stays open for the process's life.
-// Opens its own connection to $DISPLAY when there is one;
-// without a display the log is still written. Call once, early, from the main thread.
+// Opens its own connection to $DISPLAY when there is one; without a display the log is still
+// written. Call once, early, from the main thread.
 void InstallCrashHandler(int logFd);
 
 // The client window that receives crash notices; 0 sends none. Any thread may call it.

@@ -1,7 +1,7 @@
 // The preview's browser on WebKit: it owns the WebKitWebView, the leash on it and its context
 // menu, and connects every signal of the view: loads and the end of the page's web process become
-// the preview's load events, the link
-// under the pointer its status text, files dropped from outside a drop report.
+// the preview's load events, the link under the pointer its status text, files dropped from
+// outside a drop report.
 #pragma once
 
 #include <webkit2/webkit2.h>
