@@ -2,13 +2,11 @@
 
 #include <X11/Xlib.h>
 #include <execinfo.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -20,10 +18,9 @@ namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::size_t kMaxFrames = 64;
-constexpr std::size_t kPathMax = 4096;
 constexpr int kRoundTripTimeoutMs = 1000;
 
-std::array<char, kPathMax> g_logPath{};
+int g_logFd = -1;
 std::atomic<std::uint32_t> g_noticeWindow{0};
 std::atomic<std::uint32_t> g_lastNotice{0};
 std::atomic<bool> g_inHandler{false};
@@ -70,8 +67,7 @@ const char* SignalName(int sig) {
 }
 
 void WriteCrashLog(int sig, const siginfo_t* info) {
-  if (g_logPath[0] == '\0') return;
-  const int fd = open(g_logPath.data(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  const int fd = g_logFd;
   if (fd < 0) return;
   WriteText(fd, "Crash: ");
   WriteText(fd, SignalName(sig));
@@ -88,7 +84,6 @@ void WriteCrashLog(int sig, const siginfo_t* info) {
   const int count = backtrace(frames, static_cast<int>(kMaxFrames));
   backtrace_symbols_fd(frames, count, fd);
   WriteText(fd, "\n");
-  close(fd);
 }
 
 void PutCard32(unsigned char* at, std::uint32_t value) { std::memcpy(at, &value, 4); }
@@ -164,10 +159,8 @@ bool CrashNoticeDue(std::uint32_t lastNotice, std::uint32_t now) {
   return TicksSince(lastNotice, now) > kCrashNoticeInterval;
 }
 
-void InstallCrashHandler(const std::string& logPath) {
-  const std::size_t n = std::min(logPath.size(), g_logPath.size() - 1);
-  std::memcpy(g_logPath.data(), logPath.data(), n);
-  g_logPath[n] = '\0';
+void InstallCrashHandler(int logFd) {
+  g_logFd = logFd;
   OpenNoticeConnection();
   // backtrace() loads its unwinder on first use, which is not safe inside a handler.
   void* warmUp[1];

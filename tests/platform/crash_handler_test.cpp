@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/crash_log.h"
 #include "platform/message_dispatcher.h"
 #include "support/temp_folder.h"
 #include "support/test_window.h"
@@ -35,6 +38,58 @@ TEST(CrashNoticeDue, AtMostOncePerTenSecondsAcrossTheWrap) {
   }
 }
 
+struct FolderCase {
+  const char* stateHome;
+  const char* folder;
+};
+
+TEST(CrashLogFolder, UserStateFolderOrItsDefaultUnderHome) {
+  const FolderCase cases[] = {
+      {"/var/state", "/var/state/lira"},        {"/var/state/", "/var/state/lira"},
+      {nullptr, "/home/ann/.local/state/lira"}, {"", "/home/ann/.local/state/lira"},
+      {"state", "/home/ann/.local/state/lira"},  // relative: not a valid setting
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CrashLogFolder(c.stateHome, "/home/ann"), c.folder)
+        << (c.stateHome ? c.stateHome : "(unset)");
+  }
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST(OpenCrashLog, CreatesAPrivateFolderAndFile) {
+  test::TempFolder folder;
+  const std::string logFolder = folder.File("state/lira");
+  const int fd = OpenCrashLog(logFolder, "crash.log");
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EQ(ModeOf(folder.File("state")), 0700u);
+  EXPECT_EQ(ModeOf(logFolder), 0700u);
+  EXPECT_EQ(ModeOf(logFolder + "/crash.log"), 0600u);
+}
+
+TEST(OpenCrashLog, AppendsAndNeverFollowsALink) {
+  test::TempFolder folder;
+  const std::string kept = folder.Write("lira/crash.log", "earlier crash\n");
+  int fd = OpenCrashLog(folder.File("lira"), "crash.log");
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "next\n", 5), 5);
+  close(fd);
+  EXPECT_EQ(test::TempFolder::Read(kept), "earlier crash\nnext\n");
+
+  // A link planted in the log's place would make a crash write elsewhere.
+  const std::string target = folder.Write("other", "theirs");
+  folder.MakeFolder("links");
+  ASSERT_EQ(symlink(target.c_str(), folder.File("links/crash.log").c_str()), 0);
+  fd = OpenCrashLog(folder.File("links"), "crash.log");
+  EXPECT_EQ(fd, -1);
+  if (fd >= 0) close(fd);
+  EXPECT_EQ(test::TempFolder::Read(target), "theirs");
+}
+
 TEST(CrashHandler, LogsTheCrashNotifiesTheClientAndDiesOfTheSignal) {
   test::TestWindows windows;
   ASSERT_NE(windows.Get(), nullptr);
@@ -44,13 +99,16 @@ TEST(CrashHandler, LogsTheCrashNotifiesTheClientAndDiesOfTheSignal) {
   dispatcher.Register(static_cast<WindowHandle>(client),
                       [&](const WindowMessage& message) { received.push_back(message); });
   test::TempFolder folder;
+  // The handler writes to the file it opened at start, whatever became of its name since.
   const std::string log = folder.File("crash.log");
+  const std::string moved = folder.File("moved.log");
 
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    InstallCrashHandler(log);
+    InstallCrashHandler(OpenCrashLog(folder.Path(), "crash.log"));
     SetCrashNoticeWindow(static_cast<std::uint32_t>(client));
+    if (std::rename(log.c_str(), moved.c_str()) != 0) _exit(1);
     raise(SIGSEGV);
     _exit(0);  // not reached: the handler lets the signal end the process
   }
@@ -72,7 +130,7 @@ TEST(CrashHandler, LogsTheCrashNotifiesTheClientAndDiesOfTheSignal) {
   EXPECT_EQ(received[0].wParam, 1u);
   EXPECT_EQ(received[0].lParam, 1u);
 
-  std::ifstream in(log);
+  std::ifstream in(moved);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("SIGSEGV"), std::string::npos) << text.str();

@@ -76,6 +76,26 @@ const ActionRecord* PreviewFixture::LastReport(BrowserAction code) const {
   return nullptr;
 }
 
+::testing::AssertionResult PreviewFixture::WaitForSelection(const std::u16string& expected) {
+  std::size_t asked = reports_.size();
+  const bool answered = WaitFor(
+      [&] {
+        const auto* answer = LastReport(BrowserAction::baGetSelectedHtml);
+        if (answer != nullptr && answer->SelectedHtml == expected) return true;
+        if (reports_.size() >= asked) {
+          asked = reports_.size() + 1;
+          client_.Send(Action(BrowserAction::baGetSelectedHtml));
+        }
+        return false;
+      },
+      kStartTimeout);  // the page may be starting a web process
+  if (answered) return ::testing::AssertionSuccess();
+  const auto* answer = LastReport(BrowserAction::baGetSelectedHtml);
+  return ::testing::AssertionFailure()
+         << "last selection: "
+         << (answer != nullptr ? "\"" + ToUtf8(answer->SelectedHtml) + "\"" : "no answer");
+}
+
 bool PreviewFixture::WaitForHandleReport() {
   return WaitFor([this] { return FirstReport(BrowserAction::baResetHandle); }, kStartTimeout);
 }

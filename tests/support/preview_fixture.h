@@ -54,6 +54,8 @@ class PreviewFixture : public ::testing::Test {
   const ActionRecord* FirstReport(BrowserAction code) const;
   const ActionRecord* LastReport(BrowserAction code) const;
   bool WaitForHandleReport();
+  // Asks for the selection until the answer is `expected`.
+  ::testing::AssertionResult WaitForSelection(const std::u16string& expected);
 
   std::vector<Window> Children(Window window);
   // The preview's window inside `parent` when it is the only child and mapped.

@@ -91,10 +91,33 @@ bool ScreenInput::WindowShown(const std::string& title) {
   });
 }
 
+bool ScreenInput::IsPopupMenu(Display* display, Window window) {
+  return HasAtom(display, window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+}
+
 bool ScreenInput::PopupMenuShown() {
-  return AnyShown([&](Window window) {
-    return HasAtom(display_, window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+  return AnyShown([&](Window window) { return IsPopupMenu(display_, window); });
+}
+
+std::optional<XRectangle> ScreenInput::PopupMenuPlace() {
+  std::optional<XRectangle> place;
+  AnyShown([&](Window window) {
+    if (!IsPopupMenu(display_, window)) return false;
+    XWindowAttributes attributes{};
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    if (XGetWindowAttributes(display_, window, &attributes) == 0 ||
+        !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y,
+                               &child)) {
+      return false;
+    }
+    place = XRectangle{static_cast<short>(x), static_cast<short>(y),
+                       static_cast<unsigned short>(attributes.width),
+                       static_cast<unsigned short>(attributes.height)};
+    return true;
   });
+  return place;
 }
 
 std::optional<std::string> ScreenInput::ClipboardText() {

@@ -26,11 +26,14 @@ class ScreenInput {
   bool WindowShown(const std::string& title);
   // Whether a popup menu is mapped on the screen.
   bool PopupMenuShown();
+  // Where the shown popup menu is on the screen (root coordinates), if one is.
+  std::optional<XRectangle> PopupMenuPlace();
   // The clipboard's text, or nullopt when nobody owns it or it did not answer in time.
   std::optional<std::string> ClipboardText();
 
  private:
   bool AnyShown(const std::function<bool(Window)>& wanted);
+  static bool IsPopupMenu(Display* display, Window window);
 
   Display* display_;
   Display* clipboard_;

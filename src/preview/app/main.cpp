@@ -3,6 +3,7 @@
 //   lirabox [ParentWindow:<window>] [IPCHandle:<window>] [MapID:<block>]
 #include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "parentlink/ipc_message.h"
 #include "parentlink/watch_thread.h"
 #include "platform/crash_handler.h"
+#include "platform/crash_log.h"
 #include "platform/debugger.h"
 #include "platform/files/local_file.h"
 #include "platform/gdk_message_pump.h"
@@ -20,8 +22,6 @@
 #include "preview/gtk/main_loop_idle.h"
 #include "preview/logic/command_line.h"
 #include "preview/preview_form.h"
-#include "textutil/encoding.h"
-#include "textutil/module_paths.h"
 
 namespace {
 
@@ -72,7 +72,9 @@ bool Run(std::span<const char* const> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  lira::InstallCrashHandler(lira::ToUtf8(lira::ModuleDir()) + kCrashLogName);
+  // Opened now: the crash handler may only write.
+  lira::InstallCrashHandler(lira::OpenCrashLog(
+      lira::CrashLogFolder(std::getenv("XDG_STATE_HOME"), g_get_home_dir()), kCrashLogName));
   // Before GTK opens its connection, so that no X error on a vanished window ends the process.
   lira::InstallXErrorHandler();
   // Without arguments the process ends at once, display or not.

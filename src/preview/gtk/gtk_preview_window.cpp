@@ -54,6 +54,8 @@ GtkPreviewWindow::GtkPreviewWindow(MessageDispatcher& dispatcher, EngineApp& eng
   PaintWhite(window_);
   g_signal_connect(window_, "destroy-event", G_CALLBACK(OnDestroyEvent), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDeleteEvent), this);
+  // The desktop's scale may change while we run (XSETTINGS).
+  g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
 
   gtk_widget_realize(window_);
   handle_ = static_cast<WindowHandle>(gdk_x11_window_get_xid(gtk_widget_get_window(window_)));
@@ -112,11 +114,22 @@ void GtkPreviewWindow::FillParent() {
 }
 
 void GtkPreviewWindow::ResizeTo(int width, int height) {
-  if (width <= 0 || height <= 0 || (width == width_ && height == height_) || Destroyed()) return;
+  if (width <= 0 || height <= 0 || Destroyed()) return;
+  // The client's window is measured in X pixels, GTK's sizes in pixels of the desktop's scale.
+  // An odd size at scale 2 cannot be met: the last pixel is covered and the rest cut off by the
+  // client's window.
+  const int scale = gtk_widget_get_scale_factor(window_);
+  if (width == width_ && height == height_ && scale == scale_) return;
   width_ = width;
   height_ = height;
+  scale_ = scale;
   gtk_window_move(GTK_WINDOW(window_), 0, 0);
-  gtk_window_resize(GTK_WINDOW(window_), width, height);
+  gtk_window_resize(GTK_WINDOW(window_), (width + scale - 1) / scale, (height + scale - 1) / scale);
+}
+
+void GtkPreviewWindow::OnScaleChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* host = static_cast<GtkPreviewWindow*>(self);
+  if (host->parent_ != 0) host->FillParent();
 }
 
 GdkFilterReturn GtkPreviewWindow::FilterParentEvents(GdkXEvent* xevent, GdkEvent*, gpointer self) {

@@ -1,5 +1,6 @@
 // The preview window on GTK and X11: a GTK top-level window without a task-bar button that is
-// re-parented into the client's window and keeps filling it, and the WebKit browser inside it.
+// re-parented into the client's window and keeps filling it at any scale of the desktop, and the
+// WebKit browser inside it.
 // The client may destroy its window, and ours with it, at any moment: the window then stays an
 // empty shell until the watchdogs end the process.
 #pragma once
@@ -51,6 +52,7 @@ class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFacto
   static GdkFilterReturn FilterParentEvents(GdkXEvent* xevent, GdkEvent* event, gpointer self);
   static gboolean OnDestroyEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
   static gboolean OnDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static void OnScaleChanged(GObject* window, GParamSpec* property, gpointer self);
 
   void WatchParent(WindowHandle parent, bool watch);
   void FillParent();
@@ -62,8 +64,10 @@ class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFacto
   GtkWidget* window_;
   WindowHandle handle_ = 0;
   WindowHandle parent_ = 0;
+  // The client's window's size in X pixels, and the scale it was met at.
   int width_ = 0;
   int height_ = 0;
+  int scale_ = 0;
 
   GtkWidget* view_ = nullptr;  // weak: the browser owns it, the window holds it while shown
 };

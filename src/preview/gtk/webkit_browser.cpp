@@ -52,6 +52,7 @@ WebKitBrowser::WebKitBrowser(WebKitWebContext* context, bool pageScripts, INavig
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr)));
   g_object_unref(settings);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(OnMouseTargetChanged), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(OnButtonPress), this);
   // Connected before the engine's own class handlers run, so that a dropped file never becomes
@@ -173,6 +174,15 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointe
   if (!browser->loadEventHandler_) return;
   if (event == WEBKIT_LOAD_STARTED) browser->loadEventHandler_(LoadEvent::Started);
   if (event == WEBKIT_LOAD_FINISHED) browser->loadEventHandler_(LoadEvent::Finished);
+}
+
+void WebKitBrowser::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                           gpointer self) {
+  // Crashed, or over its memory limit (the system's killer counts as a crash); never ended by
+  // us. The view stays blank until something is loaded again.
+  auto* browser = static_cast<WebKitBrowser*>(self);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !browser->loadEventHandler_) return;
+  browser->loadEventHandler_(LoadEvent::ProcessEnded);
 }
 
 void WebKitBrowser::OnMessageReply(GObject* view, GAsyncResult* result, gpointer self) {

@@ -1,6 +1,7 @@
 // The preview's browser on WebKit: it owns the WebKitWebView, the leash on it and its context
-// menu, and connects every signal of the view: loads become the preview's load events, the link
-// under the pointer its status text, files dropped from outside a drop report.
+// menu, and connects every signal of the view: loads and the end of the page's web process become
+// the preview's load events, the link under the pointer its status text, files dropped from
+// outside a drop report.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -50,6 +51,8 @@ class WebKitBrowser final : public IBrowserEngine {
 
  private:
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                     gpointer self);
   static void OnMessageReply(GObject* view, GAsyncResult* result, gpointer self);
   static void OnMouseTargetChanged(GtkWidget* view, gpointer hit, guint modifiers, gpointer self);
   static gboolean OnButtonPress(GtkWidget* view, GdkEvent* event, gpointer self);

@@ -5,7 +5,19 @@
 
 namespace lira {
 
-ContentLoader::ContentLoader(Hooks hooks) : hooks_(std::move(hooks)) {}
+namespace {
+
+// History steps are shown again by reloading where they led.
+ContentRequest AgainOf(const ContentRequest& request) {
+  using Kind = ContentRequest::Kind;
+  const bool step = request.kind == Kind::Back || request.kind == Kind::Forward;
+  return step ? ContentRequest{Kind::Reload, {}} : request;
+}
+
+}  // namespace
+
+ContentLoader::ContentLoader(Hooks hooks, PageProcessRecovery recovery)
+    : hooks_(std::move(hooks)), recovery_(std::move(recovery)) {}
 
 void ContentLoader::SetTarget(ContentTarget* target) {
   target_ = target;
@@ -15,6 +27,11 @@ void ContentLoader::SetTarget(ContentTarget* target) {
 }
 
 void ContentLoader::Request(ContentRequest request) {
+  recovery_.NewContent();
+  Queue(std::move(request));
+}
+
+void ContentLoader::Queue(ContentRequest request) {
   pending_ = std::move(request);
   if (target_ != nullptr) ScheduleHandOver();
 }
@@ -31,6 +48,7 @@ void ContentLoader::HandOver() {
   const ContentRequest request = *std::exchange(pending_, std::nullopt);
   std::vector<std::u16string> addresses = Start(request);
   if (addresses.empty()) return;  // a history step with nowhere to go
+  shown_ = AgainOf(request);
   if (issued_.size() == kMaxIssued) issued_.pop_front();
   issued_.push_back(std::move(addresses));
   phase_ = Phase::AwaitingDecision;
@@ -69,6 +87,10 @@ bool ContentLoader::TakeOwnNavigation(NavigationKind kind, bool redirect,
 }
 
 void ContentLoader::OnLoadEvent(LoadEvent event) {
+  if (event == LoadEvent::ProcessEnded) {
+    OnProcessEnded();
+    return;
+  }
   switch (phase_) {
     case Phase::AwaitingDecision:
       break;  // an older load's events
@@ -85,11 +107,27 @@ void ContentLoader::OnLoadEvent(LoadEvent event) {
     case Phase::PageLoading:
       if (event == LoadEvent::Started) {
         phase_ = Phase::PageLoading;
+        if (shown_) shown_ = ContentRequest{ContentRequest::Kind::Reload, {}};
       } else if (phase_ == Phase::PageLoading) {
         phase_ = Phase::Idle;
         hooks_.loadEnded(false);
       }
       break;
+  }
+}
+
+void ContentLoader::OnProcessEnded() {
+  // The loads handed to the dead process will never be asked about or end.
+  issued_.clear();
+  phase_ = Phase::Idle;
+  // A request still to come shows anyway; before the first load nothing was lost.
+  if (pending_ || !shown_) return;
+  if (recovery_.OnProcessEnded() == PageProcessRecovery::Step::ShowAgain) {
+    Queue(*shown_);
+  } else {
+    Queue({ContentRequest::Kind::Html,
+           {},
+           std::make_shared<const std::string>(ProcessEndedNotice())});
   }
 }
 

@@ -7,7 +7,8 @@
 // given, also for loads it then drops for a newer one. The engine's load events are then matched
 // to the load they belong to: events before the latest load's decision belong to older loads and
 // are ignored, so the work that follows a load (highlight, page script) never lands on another
-// mail's page.
+// mail's page. When the page's web process ends, the content shown is asked for again (see
+// PageProcessRecovery), without a report to the client.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@
 #include "preview/logic/content_target.h"
 #include "preview/logic/load_event.h"
 #include "preview/logic/navigation_kind.h"
+#include "preview/logic/page_process_recovery.h"
 
 namespace lira {
 
@@ -35,11 +37,11 @@ class ContentLoader {
     std::function<void(bool ours)> loadEnded;
   };
 
-  explicit ContentLoader(Hooks hooks);
+  explicit ContentLoader(Hooks hooks, PageProcessRecovery recovery = PageProcessRecovery());
 
   // The engine to load into, once it exists and may load (nullptr: none).
   void SetTarget(ContentTarget* target);
-  // The latest request replaces any request not yet handed over.
+  // The client's latest request replaces any request not yet handed over.
   void Request(ContentRequest request);
   // Hands the latest request to the engine, when there is one and the engine may load.
   void HandOver();
@@ -58,12 +60,18 @@ class ContentLoader {
 
   static constexpr std::size_t kMaxIssued = 256;  // a bound, should the engine never ask
 
+  void Queue(ContentRequest request);
   void ScheduleHandOver();
   std::vector<std::u16string> Start(const ContentRequest& request);
+  void OnProcessEnded();
 
   Hooks hooks_;
   ContentTarget* target_ = nullptr;
   std::optional<ContentRequest> pending_;
+  // What the screen shows, as a request that shows it again: the latest load handed over, or a
+  // reload once the page has moved on by itself.
+  std::optional<ContentRequest> shown_;
+  PageProcessRecovery recovery_;
   bool handOverScheduled_ = false;
   // The addresses of each load handed over that the engine has not asked about yet.
   std::deque<std::vector<std::u16string>> issued_;

@@ -79,27 +79,6 @@ class PreviewContent : public PreviewFixture {
         kShowTimeout);
   }
 
-  // Asks for the selection until the answer is `expected`.
-  ::testing::AssertionResult WaitForSelection(const std::u16string& expected) {
-    std::size_t asked = reports_.size();
-    const bool answered = WaitFor(
-        [&] {
-          const auto* answer = LastReport(baGetSelectedHtml);
-          if (answer != nullptr && answer->SelectedHtml == expected) return true;
-          if (reports_.size() >= asked) {
-            asked = reports_.size() + 1;
-            client_.Send(Action(baGetSelectedHtml));
-          }
-          return false;
-        },
-        kShowTimeout);
-    if (answered) return ::testing::AssertionSuccess();
-    const auto* answer = LastReport(baGetSelectedHtml);
-    return ::testing::AssertionFailure()
-           << "last selection: "
-           << (answer != nullptr ? "\"" + ToUtf8(answer->SelectedHtml) + "\"" : "no answer");
-  }
-
   // The selection as the render process reads it, once.
   std::u16string Selection() {
     const std::size_t before = reports_.size();
@@ -376,6 +355,60 @@ TEST_F(PreviewContent, FilesDroppedOnThePreviewAreReported) {
   EXPECT_TRUE(WaitForBlock(kBlue, 200, 100));
   CloseAndExpectExit();
 }
+
+// A desktop scaled with GDK_SCALE: the preview covers the client's window, measured in X pixels,
+// and draws the page at the scale; what the user points at stays where it is drawn.
+class ScaledPreview : public PreviewContent, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    setenv("GDK_SCALE", std::to_string(GetParam()).c_str(), 1);
+    PreviewContent::SetUp();
+  }
+  void TearDown() override {
+    PreviewContent::TearDown();
+    unsetenv("GDK_SCALE");
+  }
+};
+
+TEST_P(ScaledPreview, CoversTheClientsWindowAndDrawsThePageAtTheScale) {
+  const int scale = GetParam();
+  const Window form = StartShown(
+      PreviewConfig(), ShowHtml(Page(u"<p style='margin:0;font:20px sans-serif'>Hello world</p>" +
+                                     Block(u"#0000ff", 200, 100))));
+  ASSERT_NE(form, 0u) << "the preview does not cover the client's 600 x 400 window";
+  // CSS pixels are `scale` X pixels.
+  EXPECT_TRUE(WaitForBlock(kBlue, 200 * scale, 100 * scale));
+
+  Resize(parent_, 560, 300);
+  EXPECT_EQ(WaitUntilFilling(parent_, 560, 300), form);
+  // An odd size at scale 2 is covered to its last pixel; the client's window cuts off the rest.
+  Resize(parent_, 561, 301);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const Geometry shown = GeometryOf(form);
+        return shown.x == 0 && shown.y == 0 && shown.width >= 561 && shown.width < 561u + scale &&
+               shown.height >= 301 && shown.height < 301u + scale;
+      },
+      kShowTimeout))
+      << GeometryOf(form).width << " x " << GeometryOf(form).height;
+
+  // A double click on the word, in X pixels, selects that word.
+  ClickAt(display_, form, 15 * scale, 10 * scale, 2);
+  EXPECT_TRUE(WaitForSelection(u"Hello"));
+
+  const std::string file = files_.Write("dropped.txt", "one");
+  gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+  XdndFileSource source;
+  EXPECT_TRUE(source.Drop(form, 540, 280, {uri},
+                          [this] { dispatcher_.ProcessEvents(std::chrono::milliseconds(5)); }));
+  g_free(uri);
+  ASSERT_TRUE(WaitFor([this] { return LastReport(baDragDropFiles) != nullptr; }, kShowTimeout));
+  EXPECT_EQ(LastReport(baDragDropFiles)->DragDropFiles, FromUtf8(file + "\r\n"));
+  CloseAndExpectExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ScaledPreview, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace lira::test

@@ -127,7 +127,7 @@ class PreviewMenu : public ::testing::Test {
     return WaitFor(
         [&] {
           onLink = !onLink;
-          input_.MoveTo(parent_, onLink ? kLinkX : kLinkX + 400, kLinkY);
+          PointAt(onLink ? kLinkX : kLinkX + 250, kLinkY);
           return !reports_.empty() && reports_.back().DoAction == BrowserAction::baHintStr &&
                  reports_.back().HintStr == FromAscii(kLink);
         },
@@ -136,10 +136,13 @@ class PreviewMenu : public ::testing::Test {
 
   static std::u16string FromAscii(const std::string& s) { return {s.begin(), s.end()}; }
 
+  // Moves the pointer to a place on the page, given in CSS pixels.
+  void PointAt(int x, int y) { input_.MoveTo(parent_, x * scale_, y * scale_); }
+
   // Right-clicks at x, y and returns the menu that opened, as lirabox built it.
   Lines OpenMenuAt(int x, int y) {
     std::ofstream(menuLog_, std::ios::trunc);
-    input_.MoveTo(parent_, x, y);
+    PointAt(x, y);
     input_.Click(3);
     std::string log;
     if (!WaitFor([&] {
@@ -209,6 +212,7 @@ class PreviewMenu : public ::testing::Test {
   PreviewClient client_{dispatcher_};
   Window parent_ = 0;
   std::vector<ActionRecord> reports_;
+  int scale_ = 1;  // of the desktop, GDK_SCALE
 };
 
 TEST_F(PreviewMenu, TranslationWithoutSelectionTakesTheWholeMail) {
@@ -223,7 +227,7 @@ TEST_F(PreviewMenu, TranslationWithoutSelectionTakesTheWholeMail) {
 
 TEST_F(PreviewMenu, TranslationTakesTheSelectedWord) {
   ASSERT_TRUE(StartOnTestPage("about:blank"));
-  input_.MoveTo(parent_, kWordX, kWordY);
+  PointAt(kWordX, kWordY);
   input_.Click(1, 2);
   // The engine passes the clicks on to the page in its own time.
   ASSERT_TRUE(WaitFor([this] {
@@ -290,6 +294,47 @@ TEST_F(PreviewMenu, AFailedDownloadKeepsTheFileAndThePreviewServesOn) {
   EXPECT_TRUE(TranslationOpened());
   EXPECT_EQ(ReadFile(target), "old");
 }
+
+// On a scaled desktop the engine gets the pointer's place in its own pixels: the menu opens for
+// what is under the pointer, and a double click selects the word under it.
+class ScaledPreviewMenu : public PreviewMenu, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    scale_ = GetParam();
+    setenv("GDK_SCALE", std::to_string(scale_).c_str(), 1);
+    PreviewMenu::SetUp();
+  }
+  void TearDown() override {
+    PreviewMenu::TearDown();
+    unsetenv("GDK_SCALE");
+  }
+};
+
+TEST_P(ScaledPreviewMenu, MenuAndSelectionFollowThePointer) {
+  ASSERT_TRUE(StartOnTestPage("about:blank"));
+  EXPECT_EQ(OpenMenuAt(kLinkX, kLinkY), (Lines{"26501 Copy Link", "-", "132 View Source..."}));
+  // The menu opens at the pointer, a pixel or two aside at most.
+  int pointerX = 0;
+  int pointerY = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, parent_, DefaultRootWindow(display_), kLinkX * scale_,
+                        kLinkY * scale_, &pointerX, &pointerY, &child);
+  const auto menu = input_.PopupMenuPlace();
+  ASSERT_TRUE(menu);
+  EXPECT_LE(std::abs(menu->x - pointerX), 2 * scale_) << menu->x << " for " << pointerX;
+  EXPECT_LE(std::abs(menu->y - pointerY), 2 * scale_) << menu->y << " for " << pointerY;
+  input_.Key(XK_Escape);
+  ASSERT_TRUE(WaitFor([this] { return !input_.PopupMenuShown(); }));
+  PointAt(kWordX, kWordY);
+  input_.Click(1, 2);
+  EXPECT_TRUE(WaitFor([this] {
+    return SendAndSettle(Action(BrowserAction::baGetSelectedHtml)) &&
+           reports_.back().SelectedHtml == u"Hello";
+  }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ScaledPreviewMenu, testing::Values(1, 2),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
 // Each case in a preview of its own whose content stays put: the web process may answer a
 // request after a later load, and the answer then stands for what is shown by that time.

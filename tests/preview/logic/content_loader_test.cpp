@@ -1,10 +1,12 @@
 // The content loader with a stand-in engine that gets its load events in any order: only the
-// latest request is loaded, our loads are known when the engine asks about them, and the work
-// after a load follows only the load it belongs to.
+// latest request is loaded, our loads are known when the engine asks about them, the work after
+// a load follows only the load it belongs to, and content whose web process ended comes back
+// until it keeps ending it.
 #include "preview/logic/content_loader.h"
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ class FakeTarget : public ContentTarget {
  public:
   explicit FakeTarget(std::vector<std::string>& transcript) : transcript_(transcript) {}
   std::vector<std::u16string> LoadHtml(const std::string& html) override {
-    return Note("LoadHtml " + html, u"about:blank");
+    return Note("LoadHtml " + (html == ProcessEndedNotice() ? "notice" : html), u"about:blank");
   }
   std::vector<std::u16string> LoadUri(const std::u16string& uri) override {
     return Note("LoadUri " + ToUtf8(uri), uri);
@@ -50,7 +52,8 @@ class ContentLoaderTest : public ::testing::Test {
   // Runs a script of words: "html:X" and "uri:X" request content, "back", "forward", "reload"
   // and "stop" too; "idle" lets the main loop hand over; "ask:X" is the engine asking about a
   // navigation to X ("click:X" a user's click, "redirect:X" a redirect); "start" and "finish"
-  // are load events. The transcript gets the loads, "own" or "foreign" for each question,
+  // are load events, "crash" the end of the web process, "wait:N" N seconds passing. The
+  // transcript gets the loads, "own" or "foreign" for each question,
   // "ours" or "page" for each load end, and "scheduled" when a hand-over is asked for.
   std::vector<std::string> Run(const std::string& script) {
     std::istringstream words(script);
@@ -78,6 +81,8 @@ class ContentLoaderTest : public ::testing::Test {
     if (verb == "history") Ask(NavigationKind::BackForward, false, arg);
     if (verb == "start") loader.OnLoadEvent(LoadEvent::Started);
     if (verb == "finish") loader.OnLoadEvent(LoadEvent::Finished);
+    if (verb == "crash") loader.OnLoadEvent(LoadEvent::ProcessEnded);
+    if (verb == "wait") now += std::chrono::seconds(std::stoi(ToUtf8(arg)));
   }
 
   void Ask(NavigationKind kind, bool redirect, const std::u16string& address) {
@@ -86,9 +91,11 @@ class ContentLoaderTest : public ::testing::Test {
 
   std::vector<std::string> transcript;
   FakeTarget target{transcript};
+  PageProcessRecovery::Clock::time_point now{};
   ContentLoader loader{
       {.scheduleHandOver = [this] { transcript.push_back("scheduled"); },
-       .loadEnded = [this](bool ours) { transcript.push_back(ours ? "ours" : "page"); }}};
+       .loadEnded = [this](bool ours) { transcript.push_back(ours ? "ours" : "page"); }},
+      PageProcessRecovery([this] { return now; })};
 };
 
 TEST_F(ContentLoaderTest, NothingLoadsBeforeTheEngineMay) {
@@ -177,6 +184,31 @@ const LoadCase kLoadCases[] = {
      {"LoadHtml a", "own", "ours"}},
     {"HistoryWithNowhereToGoLoadsNothing", "back forward idle start finish", {"page"}},
     {"ReloadIsOurs", "reload idle ask:http://shown/ start finish", {"Reload", "own", "ours"}},
+    // The web process ends.
+    {"TheMailComesBackAsOursWithoutItsDeadLoadsEvents",
+     "html:a idle ask:about:blank start crash finish idle ask:about:blank start finish",
+     {"LoadHtml a", "own", "LoadHtml a", "own", "ours"}},
+    {"AnAddressComesBack",
+     "uri:http://a/ idle crash idle",
+     {"LoadUri http://a/", "LoadUri http://a/"}},
+    {"AReloadComesBackAsAReload", "reload idle crash idle", {"Reload", "Reload"}},
+    {"APageThatMovedOnIsReloaded",
+     "html:a idle ask:about:blank start finish start finish crash idle",
+     {"LoadHtml a", "own", "ours", "page", "Reload"}},
+    {"NothingShownNothingComesBack", "crash idle", {}},
+    {"ARequestStillToComeIsShownInstead",
+     "html:a idle html:b crash idle",
+     {"LoadHtml a", "LoadHtml b"}},
+    {"TheThirdEndWithinTenSecondsGivesUp",
+     "html:a idle crash idle wait:4 crash idle wait:5 crash idle crash idle",
+     {"LoadHtml a", "LoadHtml a", "LoadHtml a", "LoadHtml notice", "LoadHtml notice"}},
+    {"EndsFurtherApartKeepShowingIt",
+     "html:a idle crash idle wait:6 crash idle wait:4 crash idle",
+     {"LoadHtml a", "LoadHtml a", "LoadHtml a", "LoadHtml a"}},
+    {"TheNextRequestStartsAfresh",
+     "html:a idle crash idle crash idle crash idle html:b idle crash idle crash idle",
+     {"LoadHtml a", "LoadHtml a", "LoadHtml a", "LoadHtml notice", "LoadHtml b", "LoadHtml b",
+      "LoadHtml b"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Loads, LoadSequenceTest, ::testing::ValuesIn(kLoadCases),
