@@ -190,7 +190,7 @@ std::vector<Host> Hosts() {
       {"C", {EXAMPLES_DIR "/example_mail_list"}, "Mail", 51},
   };
 #ifdef QT_CLIENT
-  hosts.push_back({"Qt", {QT_CLIENT, MAILS_DIR}, kQtTitle, 40});
+  hosts.push_back({"Qt", {QT_CLIENT, MAILS_DIR}, kQtTitle, 33});
 #endif
   return hosts;
 }
