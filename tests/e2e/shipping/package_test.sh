@@ -44,7 +44,7 @@ dpkg-deb -f "$programs" Depends | grep -q 'libgtk-3-0' || fail "Depends lacks GT
 dpkg-deb -f "$dev" Depends | grep -q 'libgtk-3-dev' || fail "the -dev Depends lacks GTK's"
 
 installed=yes
-dpkg-deb -c "$preview" | grep -q 'liblira-preview\.so\.0$' || fail "liblira-preview0 lacks the library"
+dpkg-deb -c "$preview" | grep -q 'liblira-preview\.so\.0 -> ' || fail "liblira-preview0 lacks the library"
 dpkg-deb -c "$preview" | grep -q 'Lira-1\.0\.typelib$' || fail "liblira-preview0 lacks the typelib"
 dpkg-deb -c "$dev" | grep -q 'include/lira/preview\.h$' || fail "lira-dev lacks lira/preview.h"
 dpkg -i "$programs" "$preview" "$dev" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "dpkg -i failed"; }
