@@ -11,8 +11,8 @@
 
 G_BEGIN_DECLS
 
-#define LIRA_TYPE_PREVIEW (lira_preview_widget_get_type ())
-G_DECLARE_FINAL_TYPE (LiraPreview, lira_preview_widget, LIRA, PREVIEW, GtkDrawingArea)
+#define LIRA_TYPE_PREVIEW (lira_preview_widget_get_type())
+G_DECLARE_FINAL_TYPE(LiraPreview, lira_preview_widget, LIRA, PREVIEW, GtkDrawingArea)
 
 /**
  * lira_preview_widget_new:
@@ -21,7 +21,7 @@ G_DECLARE_FINAL_TYPE (LiraPreview, lira_preview_widget, LIRA, PREVIEW, GtkDrawin
  *
  * Returns: (transfer floating): a new #LiraPreview
  */
-GtkWidget *lira_preview_widget_new (void);
+GtkWidget* lira_preview_widget_new(void);
 
 /**
  * lira_preview_widget_show_html:
@@ -30,7 +30,7 @@ GtkWidget *lira_preview_widget_new (void);
  *
  * Shows @html; asked before the preview runs, it is shown once it does.
  */
-void lira_preview_widget_show_html (LiraPreview *self, const char *html);
+void lira_preview_widget_show_html(LiraPreview* self, const char* html);
 
 /**
  * lira_preview_widget_show_url:
@@ -39,7 +39,7 @@ void lira_preview_widget_show_html (LiraPreview *self, const char *html);
  *
  * Loads @url; asked before the preview runs, it is loaded once it does.
  */
-void lira_preview_widget_show_url (LiraPreview *self, const char *url);
+void lira_preview_widget_show_url(LiraPreview* self, const char* url);
 
 /**
  * lira_preview_widget_request_selection:
@@ -47,7 +47,7 @@ void lira_preview_widget_show_url (LiraPreview *self, const char *url);
  *
  * Asks for the selected text; it arrives with the #LiraPreview::selection signal.
  */
-void lira_preview_widget_request_selection (LiraPreview *self);
+void lira_preview_widget_request_selection(LiraPreview* self);
 
 /**
  * lira_preview_widget_get_view_mode:
@@ -55,7 +55,7 @@ void lira_preview_widget_request_selection (LiraPreview *self);
  *
  * Returns: the view mode the preview starts with (1: a mail)
  */
-int lira_preview_widget_get_view_mode (LiraPreview *self);
+int lira_preview_widget_get_view_mode(LiraPreview* self);
 
 /**
  * lira_preview_widget_set_view_mode:
@@ -64,7 +64,7 @@ int lira_preview_widget_get_view_mode (LiraPreview *self);
  *
  * Takes effect when the preview starts, so set it before the widget is shown.
  */
-void lira_preview_widget_set_view_mode (LiraPreview *self, int view_mode);
+void lira_preview_widget_set_view_mode(LiraPreview* self, int view_mode);
 
 /**
  * lira_preview_widget_get_zoom:
@@ -72,14 +72,14 @@ void lira_preview_widget_set_view_mode (LiraPreview *self, int view_mode);
  *
  * Returns: the zoom in percent
  */
-int lira_preview_widget_get_zoom (LiraPreview *self);
+int lira_preview_widget_get_zoom(LiraPreview* self);
 
 /**
  * lira_preview_widget_set_zoom:
  * @self: a #LiraPreview
  * @percent: the zoom in percent, 100 for the natural size
  */
-void lira_preview_widget_set_zoom (LiraPreview *self, int percent);
+void lira_preview_widget_set_zoom(LiraPreview* self, int percent);
 
 G_END_DECLS
 

@@ -42,31 +42,31 @@ typedef struct {
   const char* email;           /* the user's address */
   const char* web_site;        /* the start address of a web-mail view */
   const char* login_url;
-  const char* script;          /* a page script run after each load (web-mail views) */
-  int execute_scripts;         /* whether pages run their own scripts */
-  const char* program;         /* the lirabox to start; NULL: the one installed with the library */
+  const char* script;  /* a page script run after each load (web-mail views) */
+  int execute_scripts; /* whether pages run their own scripts */
+  const char* program; /* the lirabox to start; NULL: the one installed with the library */
 } lira_preview_config;
 
 /* Report codes are the preview's action numbers. */
 typedef enum {
-  LIRA_PREVIEW_REPORT_SELECTION = 9,                /* selection */
-  LIRA_PREVIEW_REPORT_STATE = 10,                   /* can_go_back, can_go_forward */
-  LIRA_PREVIEW_REPORT_READY = 14,                   /* the preview is in its parent */
-  LIRA_PREVIEW_REPORT_MAIL_LINK = 15,               /* text: the mailto: address */
-  LIRA_PREVIEW_REPORT_DROPPED_FILES = 16,           /* files */
-  LIRA_PREVIEW_REPORT_LINK_HOVERED = 18,            /* text: the link, "" when it left it */
-  LIRA_PREVIEW_REPORT_CALLBACK = 21,                /* text: the action, params */
-  LIRA_PREVIEW_REPORT_REMOTE_CONTENT_BLOCKED = 22,  /* text: the blocked address */
-  LIRA_PREVIEW_REPORT_CRASHED = 1000                /* the preview process crashed */
+  LIRA_PREVIEW_REPORT_SELECTION = 9,               /* selection */
+  LIRA_PREVIEW_REPORT_STATE = 10,                  /* can_go_back, can_go_forward */
+  LIRA_PREVIEW_REPORT_READY = 14,                  /* the preview is in its parent */
+  LIRA_PREVIEW_REPORT_MAIL_LINK = 15,              /* text: the mailto: address */
+  LIRA_PREVIEW_REPORT_DROPPED_FILES = 16,          /* files */
+  LIRA_PREVIEW_REPORT_LINK_HOVERED = 18,           /* text: the link, "" when it left it */
+  LIRA_PREVIEW_REPORT_CALLBACK = 21,               /* text: the action, params */
+  LIRA_PREVIEW_REPORT_REMOTE_CONTENT_BLOCKED = 22, /* text: the blocked address */
+  LIRA_PREVIEW_REPORT_CRASHED = 1000               /* the preview process crashed */
 } lira_preview_report_code;
 
 /* Valid only during the callback; texts are UTF-8 and never NULL. */
 typedef struct {
-  int code;                  /* lira_preview_report_code, or another action number */
-  const char* text;          /* what the code names above; "" otherwise */
-  const char* params;        /* a callback's parameters; "" otherwise */
-  const char* selection;     /* the selected text of a selection report; "" otherwise */
-  const char* const* files;  /* dropped files, NULL-terminated; empty otherwise */
+  int code;                 /* lira_preview_report_code, or another action number */
+  const char* text;         /* what the code names above; "" otherwise */
+  const char* params;       /* a callback's parameters; "" otherwise */
+  const char* selection;    /* the selected text of a selection report; "" otherwise */
+  const char* const* files; /* dropped files, NULL-terminated; empty otherwise */
   int can_go_back;
   int can_go_forward;
 } lira_preview_report;
