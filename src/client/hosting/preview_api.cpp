@@ -1,7 +1,5 @@
 // The C API: each entry point turns the C++ client's results into status codes, and no
 // exception leaves it.
-#include <new>
-
 #include "client/hosting/hosted_preview.h"
 #include "client/hosting/lira/preview.h"
 #include "client/hosting/preview_config.h"
@@ -23,8 +21,6 @@ int Guarded(lira_preview* preview, lira_preview_status failure, Work&& work) {
   if (!preview) return LIRA_PREVIEW_ERROR_ARGUMENT;
   try {
     return work() ? LIRA_PREVIEW_OK : failure;
-  } catch (const std::bad_alloc&) {
-    return LIRA_PREVIEW_ERROR_INTERNAL;
   } catch (...) {
     return LIRA_PREVIEW_ERROR_INTERNAL;
   }
