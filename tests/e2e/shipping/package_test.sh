@@ -44,9 +44,12 @@ dpkg-deb -f "$programs" Depends | grep -q 'libgtk-3-0' || fail "Depends lacks GT
 dpkg-deb -f "$dev" Depends | grep -q 'libgtk-3-dev' || fail "the -dev Depends lacks GTK's"
 
 installed=yes
-dpkg-deb -c "$preview" | grep -q 'liblira-preview\.so\.0 -> ' || fail "liblira-preview0 lacks the library"
-dpkg-deb -c "$preview" | grep -q 'Lira-1\.0\.typelib$' || fail "liblira-preview0 lacks the typelib"
-dpkg-deb -c "$dev" | grep -q 'include/lira/preview\.h$' || fail "lira-dev lacks lira/preview.h"
+# Listed first: grep -q would end the listing early, which pipefail counts as a failure.
+preview_files=$(dpkg-deb -c "$preview")
+dev_files=$(dpkg-deb -c "$dev")
+grep -q 'liblira-preview\.so\.0 -> ' <<<"$preview_files" || fail "liblira-preview0 lacks the library"
+grep -q 'Lira-1\.0\.typelib$' <<<"$preview_files" || fail "liblira-preview0 lacks the typelib"
+grep -q 'include/lira/preview\.h$' <<<"$dev_files" || fail "lira-dev lacks lira/preview.h"
 dpkg -i "$programs" "$preview" "$dev" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "dpkg -i failed"; }
 
 lirabox=$(pkg-config --variable=lirabox lira-client)
