@@ -2,8 +2,10 @@
 #   LIRA_INSTALL_HELPERDIR   lirabox, lirapatch, lira-demo; the web-process extension in cef3/
 #   LIRA_INSTALL_DATADIR     Language/HtmlCode.txt, demo-mails/
 #   bin/                     html-to-text
-#   lib/, include/lira/      the client library (static), its pkg-config and CMake package files
-# Component "programs" becomes the lira package, "dev" the lira-dev package.
+#   lib/, include/lira/      the client library (static), its pkg-config and CMake package files;
+#                            liblira-preview.so.0 (C API, GTK widget), girepository-1.0/
+#   share/gir-1.0/           Lira-1.0.gir
+# Component "programs" becomes the lira package, "preview" liblira-preview0, "dev" lira-dev.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS lirabox lirapatch lira-demo
@@ -54,4 +56,17 @@ file(RELATIVE_PATH pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_I
 string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
 configure_file(cmake/lira-client.pc.in ${CMAKE_BINARY_DIR}/lira-client.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/lira-client.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+
+# liblira-preview.so.0 with its typelib (component "preview", the liblira-preview0 package);
+# its headers, introspection data and pkg-config file join the dev component.
+install(TARGETS lira-preview
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT preview NAMELINK_COMPONENT dev)
+install(FILES ${LIRA_PREVIEW_TYPELIB}
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/girepository-1.0 COMPONENT preview)
+install(FILES src/client/hosting/lira/preview.h src/client/hosting/lira/preview-widget.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lira COMPONENT dev)
+install(FILES ${LIRA_PREVIEW_GIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/gir-1.0 COMPONENT dev)
+configure_file(cmake/lira-preview.pc.in ${CMAKE_BINARY_DIR}/lira-preview.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/lira-preview.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)

@@ -38,6 +38,7 @@ class PreviewClient {
   bool Close();
 
   PreviewProcess& Process() { return process_; }
+  const PreviewProcess& Process() const { return process_; }
 
   // Every report, after the client has taken what it needs from it.
   std::function<void(const ActionRecord& report)> onReport;

@@ -21,7 +21,10 @@ for file in "$helperdir/lirabox" "$helperdir/lirapatch" "$helperdir/lira-demo" \
   share/lira/Language/HtmlCode.txt share/lira/demo-mails/1-welcome.html \
   share/man/man1/lirapatch.1 share/man/man1/html-to-text.1 \
   include/lira/client/preview_client.h "$libdir/liblira_client.a" \
-  "$libdir/pkgconfig/lira-client.pc" "$libdir/cmake/LiraClient/LiraClientConfig.cmake"; do
+  "$libdir/pkgconfig/lira-client.pc" "$libdir/cmake/LiraClient/LiraClientConfig.cmake" \
+  "$libdir/liblira-preview.so.0" "$libdir/liblira-preview.so" "$libdir/pkgconfig/lira-preview.pc" \
+  "$libdir/girepository-1.0/Lira-1.0.typelib" share/gir-1.0/Lira-1.0.gir include/lira/preview.h \
+  include/lira/preview-widget.h; do
   [ -e "$work/stage/opt/lira/$file" ] || fail "the DESTDIR install lacks $file"
 done
 [ "$(ls "$work/stage")" = opt ] || fail "the DESTDIR install wrote outside its prefix"
@@ -61,6 +64,22 @@ cmake -S "$source_dir/tests/e2e/shipping/client_project" -B "$work/client-cmake"
 cmake --build "$work/client-cmake" >"$work/log" || { cat "$work/log"; fail "cannot build with find_package"; }
 [ "$(realpath "$(cat "$work/client-cmake/lirabox-path.txt")")" = "$prefix/$helperdir/lirabox" ] ||
   fail "find_package names $(cat "$work/client-cmake/lirabox-path.txt")"
+
+# The shared library: its soname, nothing but the API exported, and a C host built with
+# pkg-config from the example on the hosting page.
+library=$prefix/$libdir/liblira-preview.so.0
+readelf -d "$library" | grep -q 'SONAME.*\[liblira-preview\.so\.0\]' || fail "no soname liblira-preview.so.0"
+exported=$(nm -D --defined-only "$library" | awk '$2 == "T" && $3 !~ /^lira_preview_/')
+[ -z "$exported" ] || fail "the library exports more than its API: $exported"
+sed -n '/<!-- example: show_mail.c -->/,/^```$/p' "$source_dir/docs/hosting.md" | sed '1,2d;$d' \
+  >"$work/show_mail.c"
+# shellcheck disable=SC2046
+cc -o "$work/show_mail" "$work/show_mail.c" $(pkg-config --cflags --libs lira-preview x11) ||
+  fail "cannot build the C API example with pkg-config"
+# Python reaches the widget through the installed typelib.
+GI_TYPELIB_PATH=$prefix/$libdir/girepository-1.0 LD_LIBRARY_PATH=$prefix/$libdir /usr/bin/python3 -c \
+  'import gi; gi.require_version("Lira", "1.0"); from gi.repository import Lira; Lira.Preview()' ||
+  fail "Python cannot make a Lira.Preview from the installed typelib"
 
 # The installed demo finds lirabox and its sample mails.
 "$prefix/$helperdir/lira-demo" --screenshot "$work/demo.png" >"$work/out" 2>"$work/err" ||

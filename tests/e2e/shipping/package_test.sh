@@ -15,7 +15,7 @@ fail() {
 }
 [ "$(id -u)" -eq 0 ] || skip "dpkg -i needs root"
 command -v dpkg-shlibdeps >/dev/null || skip "dpkg-shlibdeps (dpkg-dev) is not installed"
-for package in lira lira-dev; do
+for package in lira lira-dev liblira-preview0; do
   if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     skip "$package is installed on this machine already"
   fi
@@ -24,7 +24,7 @@ done
 work=$(mktemp -d)
 installed=
 cleanup() {
-  [ -z "$installed" ] || dpkg -r lira-dev lira >"$work/remove.log" 2>&1 || cat "$work/remove.log"
+  [ -z "$installed" ] || dpkg -r lira-dev liblira-preview0 lira >"$work/remove.log" 2>&1 || cat "$work/remove.log"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,7 +33,8 @@ trap cleanup EXIT
   { cat "$work/cpack.log"; fail "cpack failed"; }
 programs=$(ls "$work"/packages/lira_*.deb)
 dev=$(ls "$work"/packages/lira-dev_*.deb)
-for deb in "$programs" "$dev"; do
+preview=$(ls "$work"/packages/liblira-preview0_*.deb)
+for deb in "$programs" "$dev" "$preview"; do
   echo "$(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"
 done
 # dpkg-shlibdeps computed the programs' libraries.
@@ -43,7 +44,13 @@ dpkg-deb -f "$programs" Depends | grep -q 'libgtk-3-0' || fail "Depends lacks GT
 dpkg-deb -f "$dev" Depends | grep -q 'libgtk-3-dev' || fail "the -dev Depends lacks GTK's"
 
 installed=yes
-dpkg -i "$programs" "$dev" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "dpkg -i failed"; }
+# Listed first: grep -q would end the listing early, which pipefail counts as a failure.
+preview_files=$(dpkg-deb -c "$preview")
+dev_files=$(dpkg-deb -c "$dev")
+grep -q 'liblira-preview\.so\.0 -> ' <<<"$preview_files" || fail "liblira-preview0 lacks the library"
+grep -q 'Lira-1\.0\.typelib$' <<<"$preview_files" || fail "liblira-preview0 lacks the typelib"
+grep -q 'include/lira/preview\.h$' <<<"$dev_files" || fail "lira-dev lacks lira/preview.h"
+dpkg -i "$programs" "$preview" "$dev" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "dpkg -i failed"; }
 
 lirabox=$(pkg-config --variable=lirabox lira-client)
 [ "$(realpath "$lirabox")" = /usr/libexec/lira/lirabox ] || fail "pkg-config names $lirabox"
@@ -54,7 +61,10 @@ grep -q "Saved a screenshot" "$work/out" || fail "the installed demo saved no pi
 printf '<p>&larr; back</p>' >"$work/mail.html"
 [ "$(cd / && html-to-text "$work/mail.html")" = "← back" ] || fail "html-to-text without its table"
 
-dpkg -r lira-dev lira >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "dpkg -r failed"; }
+# Python finds the widget through the installed typelib, with no paths set.
+/usr/bin/python3 -c 'import gi; gi.require_version("Lira", "1.0"); from gi.repository import Lira; Lira.Preview()' ||
+  fail "Python cannot load the installed Lira typelib"
+dpkg -r lira-dev liblira-preview0 lira >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "dpkg -r failed"; }
 installed=
 [ ! -e /usr/libexec/lira ] || fail "removing the packages left /usr/libexec/lira"
 echo "packages made, installed, used and removed"
