@@ -9,7 +9,7 @@
 // same HTML as UTF-16 text in a shared-memory object and converts it once.
 //
 // Run: scripts/with-display.sh build/bin/preview_compare_bench [--pairs N]
-//      [--only start|switch|memory]
+//      [--only start|switch|memory] [--remote-content 0|1|2]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -183,12 +183,16 @@ class Stage {
     return true;
   }
 
+  // The client's RemoteContent setting for lirabox (--remote-content): blocking must cost nothing.
+  int remoteContent = 0;
+
   // Seconds from starting lirabox with the mail in its start message until the mail is seen.
   double StartLirabox(std::size_t bytes) {
     const std::uint32_t marker = NextMarker();
     ConfigRecord config;
     config.ViewMode = PreviewMode::vmPreview;
     config.ParentWindow = static_cast<std::uint32_t>(parent_);
+    config.RemoteContent = remoteContent;
     const ActionRecord action = DisplayAction(bytes, marker);
     const auto start = Clock::now();
     if (!client_.Start(LIRABOX_PATH, config, action)) return NAN;
@@ -383,23 +387,29 @@ void PeakMemory(Stage& stage, int pairs) {
 
 int main(int argc, char** argv) {
   int pairs = 5;
+  int remoteContent = 0;
   std::string only;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--pairs") == 0) {
       pairs = std::atoi(argv[i + 1]);
     } else if (std::strcmp(argv[i], "--only") == 0) {
       only = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--remote-content") == 0) {
+      remoteContent = std::atoi(argv[i + 1]);
     } else {
       pairs = 0;
     }
   }
   const bool knownPart = only.empty() || only == "start" || only == "switch" || only == "memory";
   if (argc % 2 == 0 || pairs <= 0 || !knownPart) {
-    std::fprintf(stderr, "usage: %s [--pairs N] [--only start|switch|memory]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [--pairs N] [--only start|switch|memory] [--remote-content 0|1|2]\n",
+                 argv[0]);
     return 2;
   }
   lira::InstallXErrorHandler();
   lira::bench::Stage stage;
+  stage.remoteContent = remoteContent;
   if (!stage.Open()) {
     std::fprintf(stderr, "needs $DISPLAY: run under scripts/with-display.sh\n");
     return 1;

@@ -51,4 +51,10 @@ void ClientChannel::Report(BrowserAction code) {
                        static_cast<std::uint32_t>(id));
 }
 
+void ClientChannel::ReportRemoteContentBlocked(const std::u16string& address) {
+  std::u16string kept = std::exchange(outAction_.Url, address);
+  Report(BrowserAction::baRemoteContentBlocked);
+  outAction_.Url = std::move(kept);
+}
+
 }  // namespace lira

@@ -44,6 +44,9 @@ class ClientChannel {
   std::string TakeReceivedHtml() { return std::exchange(inAction_.DirectHTML, {}); }
   // Sends a report, as long as the report window exists.
   void Report(BrowserAction code);
+  // Reports that the shown mail's remote content was blocked, `address` first. The address
+  // travels in this report only: the reports after it are as they were.
+  void ReportRemoteContentBlocked(const std::u16string& address);
 
   WindowHandle ReportWindow() const { return reportWindow_; }
   void SetReportWindow(WindowHandle window) { reportWindow_ = window; }

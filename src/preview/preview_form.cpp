@@ -1,5 +1,7 @@
 #include "preview/preview_form.h"
 
+#include "preview/logic/remote_content_messages.h"
+
 namespace lira {
 namespace {
 
@@ -15,7 +17,13 @@ PreviewForm::PreviewForm(PreviewFormServices services)
       attachment_(*services_.windows, *services_.timers, std::move(services_.watchdogs),
                   services_.terminate, channel_),
       loader_({.scheduleHandOver = [this] { services_.whenIdle([this] { loader_.HandOver(); }); },
-               .loadEnded = [this](bool ours) { OnLoadEnded(ours); }}),
+               .loadEnded = [this](bool ours) { OnLoadEnded(ours); },
+               .remoteContentRule =
+                   [this] { return RemoteContentRuleFor(config_.RemoteContent, config_.ViewMode); },
+               .remoteContentBlocked =
+                   [this](const std::u16string& address) {
+                     channel_.ReportRemoteContentBlocked(address);
+                   }}),
       browserRetry_(services_.timers->Create(kBrowserRetryIntervalMs)) {
   browserRetry_->OnTimer = [this] { RetryBrowserCreation(); };
 }
@@ -51,7 +59,11 @@ void PreviewForm::CreateBrowser() {
   if (!browser_) return;
   browser_->SetLoadEventHandler([this](LoadEvent event) { loader_.OnLoadEvent(event); });
   browser_->SetMessageHandler([this](const std::string& name, const UserMessageArgs& args) {
-    selectionAnswers_.OnMessage(name, args);
+    if (name == kMsgRemoteContentBlocked) {
+      loader_.OnRemoteContentBlocked(IntAt(args, 0), StringAt(args, 1));
+    } else {
+      selectionAnswers_.OnMessage(name, args);
+    }
   });
   if (zoomLevel_) browser_->SetZoomLevel(*zoomLevel_);
   browser_->WhenReady([this] {

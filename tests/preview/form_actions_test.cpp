@@ -75,6 +75,7 @@ const ActionCase kActions[] = {
     {baDisplayHTML, {"LoadHtml <p>mail</p>"}},
     {baTranslation, {"SendProcessMessage Msg_VisitDom 1"}},
     {baCallback, {}},
+    {baRemoteContentBlocked, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Codes, ReceivedActionTest, ::testing::ValuesIn(kActions),

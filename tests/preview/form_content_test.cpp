@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "form_fixture.h"
+#include "preview/logic/remote_content_messages.h"
 #include "support/temp_folder.h"
 #include "textutil/encoding.h"
 
@@ -292,6 +293,31 @@ TEST_F(PageScriptTest, NeedsExecuteScripts) {
   browsers.browser->PageLoad(u"https://mail.example/account/login");
   timers.Advance(1000);
   EXPECT_THAT(browsers.calls, IsEmpty());
+}
+
+// The conductor's part in blocking remote content: the rule reaches the engine before the load,
+// the report names the blocked address, and the reports after it carry no address.
+TEST_F(FormTest, BlockedRemoteContentIsReportedWithItsAddressOnly) {
+  StartAttached();
+  TakeReports();
+  ConfigRecord config = form->Config();
+  config.RemoteContent = 2;
+  ActionRecord mail = ActionOf(baDisplayHTML);
+  mail.DirectHTML = "<img src=http://t.example/p.gif>";
+  Receive(mail, &config);
+  timers.Advance(1000);
+  ASSERT_NE(browsers.browser, nullptr);
+  EXPECT_THAT(browsers.calls,
+              ElementsAre("RemoteContent 1 1", "LoadHtml <img src=http://t.example/p.gif>"));
+  browsers.browser->onMessage(kMsgRemoteContentBlocked, {1, u"http://t.example/p.gif"});
+  browsers.browser->CompleteLoad(u"about:blank");
+  browsers.events->OnStatusMessage(u"https://example.org/");
+  const auto reports = TakeReports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].DoAction, baRemoteContentBlocked);
+  EXPECT_EQ(reports[0].Url, u"http://t.example/p.gif");
+  EXPECT_EQ(reports[1].DoAction, baHintStr);
+  EXPECT_EQ(reports[1].Url, u"");
 }
 
 }  // namespace

@@ -57,6 +57,10 @@ std::vector<std::u16string> FakeBrowserEngine::GoForward() {
 
 std::vector<std::u16string> FakeBrowserEngine::Reload() { return Note("Reload", mainFrameUri); }
 
+void FakeBrowserEngine::SetRemoteContentBlocked(bool blocked, std::int32_t load) {
+  calls_.push_back("RemoteContent " + std::to_string(blocked ? 1 : 0) + " " + std::to_string(load));
+}
+
 void FakeBrowserEngine::SetZoomLevel(double level) {
   std::ostringstream line;
   line << "SetZoomLevel " << level;

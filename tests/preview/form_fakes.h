@@ -61,6 +61,7 @@ class FakeBrowserEngine : public IBrowserEngine {
   std::vector<std::u16string> GoBack() override;
   std::vector<std::u16string> GoForward() override;
   std::vector<std::u16string> Reload() override;
+  void SetRemoteContentBlocked(bool blocked, std::int32_t load) override;
   void WhenReady(std::function<void()> ready) override { ready(); }
   void StopLoad() override { calls_.push_back("StopLoad"); }
   void SetZoomLevel(double level) override;

@@ -33,6 +33,8 @@ std::string ReportText(const ActionRecord& report) {
       return text + ": " + ToUtf8(report.SelectedHtml);
     case baCallback:
       return text + ": " + ToUtf8(report.CallbackAction) + " ? " + ToUtf8(report.CallbackParams);
+    case baRemoteContentBlocked:
+      return text + ": " + ToUtf8(report.Url);
     default:
       return text;
   }
@@ -92,6 +94,22 @@ void DemoWindow::AddButton(GtkWidget* box, const char* label,
   gtk_box_pack_start(GTK_BOX(box), button, FALSE, FALSE, 0);
 }
 
+GtkWidget* DemoWindow::BuildRemoteContentBar() {
+  GtkWidget* bar = gtk_info_bar_new_with_buttons("Load", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_INFO);
+  GtkWidget* text = gtk_label_new("Remote content was blocked.");
+  gtk_widget_show(text);
+  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), text);
+  g_signal_connect(bar, "response", G_CALLBACK(+[](GtkInfoBar*, gint, gpointer self) {
+                     auto* demo = static_cast<DemoWindow*>(self);
+                     demo->ShowMail(demo->shownMail_, 0);
+                   }),
+                   this);
+  // Hidden until a mail's remote content was blocked.
+  gtk_widget_set_no_show_all(bar, TRUE);
+  return bar;
+}
+
 bool DemoWindow::Run() {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window_), "Lira demo mail client");
@@ -105,6 +123,8 @@ bool DemoWindow::Run() {
   gtk_container_set_border_width(GTK_CONTAINER(column), 6);
   gtk_container_add(GTK_CONTAINER(window_), column);
   gtk_box_pack_start(GTK_BOX(column), BuildToolbar(), FALSE, FALSE, 0);
+  remoteContentBar_ = BuildRemoteContentBar();
+  gtk_box_pack_start(GTK_BOX(column), remoteContentBar_, FALSE, FALSE, 0);
 
   // The preview is placed into this area's own X window.
   previewArea_ = gtk_drawing_area_new();
@@ -123,15 +143,16 @@ bool DemoWindow::Run() {
   GdkWindow* area = gtk_widget_get_window(previewArea_);
   gdk_window_ensure_native(area);
 
-  ConfigRecord config;
-  config.ViewMode = PreviewMode::vmPreview;
-  config.Email = u"demo@example.org";
-  config.ParentWindow = static_cast<std::uint32_t>(GDK_WINDOW_XID(area));
-  config.TempDirectory = GetTempDir() + u"/lira-demo";
+  config_.ViewMode = PreviewMode::vmPreview;
+  config_.Email = u"demo@example.org";
+  config_.ParentWindow = static_cast<std::uint32_t>(GDK_WINDOW_XID(area));
+  config_.TempDirectory = GetTempDir() + u"/lira-demo";
+  // Remote content stays out until the user loads it: the report shows the bar.
+  config_.RemoteContent = 2;
   ActionRecord first;
   first.DoAction = BrowserAction::baDisplayHTML;
   first.DirectHTML = mails_.empty() ? "<p>No sample mails found.</p>" : mails_.front().html;
-  if (!client_.Start(options_.lirabox, config, first)) {
+  if (!client_.Start(options_.lirabox, config_, first)) {
     Log("Could not start " + options_.lirabox);
     return false;
   }
@@ -140,12 +161,15 @@ bool DemoWindow::Run() {
   return true;
 }
 
-void DemoWindow::ShowMail(std::size_t index) {
+void DemoWindow::ShowMail(std::size_t index, int remoteContent) {
   if (index >= mails_.size()) return;
+  shownMail_ = index;
+  gtk_widget_hide(remoteContentBar_);
   ActionRecord action;
   action.DoAction = BrowserAction::baDisplayHTML;
   action.DirectHTML = mails_[index].html;
-  client_.Send(action);
+  config_.RemoteContent = remoteContent;
+  client_.Send(action, &config_);
 }
 
 void DemoWindow::SendSimple(BrowserAction code, int zoomPercent) {
@@ -163,6 +187,9 @@ void DemoWindow::Log(const std::string& line) {
 
 void DemoWindow::onReport(const ActionRecord& report) {
   Log("Report " + ReportText(report));
+  if (report.DoAction == BrowserAction::baRemoteContentBlocked) {
+    gtk_widget_show(remoteContentBar_);
+  }
   if (firstReportSeen_ || options_.screenshotFile.empty()) return;
   firstReportSeen_ = true;
   g_timeout_add(

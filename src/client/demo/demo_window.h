@@ -30,7 +30,9 @@ class DemoWindow {
  private:
   GtkWidget* BuildToolbar();
   void AddButton(GtkWidget* box, const char* label, void (*onClick)(GtkButton*, gpointer));
-  void ShowMail(std::size_t index);
+  GtkWidget* BuildRemoteContentBar();
+  // Shows the mail with its remote content blocked and reported (2) or loaded (0).
+  void ShowMail(std::size_t index, int remoteContent = 2);
   void SendSimple(BrowserAction code, int zoomPercent = 0);
   void Log(const std::string& line);
   void onReport(const ActionRecord& report);
@@ -42,6 +44,9 @@ class DemoWindow {
   PreviewClient client_;
   GtkWidget* window_ = nullptr;
   GtkWidget* previewArea_ = nullptr;
+  GtkWidget* remoteContentBar_ = nullptr;  // "Remote content was blocked." with "Load"
+  std::size_t shownMail_ = 0;
+  ConfigRecord config_;
   GtkTextBuffer* log_ = nullptr;
   bool firstReportSeen_ = false;
 };

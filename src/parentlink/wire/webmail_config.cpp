@@ -11,17 +11,29 @@ namespace {
 
 constexpr std::u16string_view kViewModeNames[] = {u"vmNone", u"vmPreview", u"vmWebMail",
                                                   u"vmCustom"};
-constexpr std::u16string_view kBrowserActionNames[] = {u"baNone",          u"baPrior",
-                                                       u"baNext",          u"baStop",
-                                                       u"baRefresh",       u"baHome",
-                                                       u"baClose",         u"baNavigate",
-                                                       u"baSetZoom",       u"baGetSelectedHtml",
-                                                       u"baStateChanged",  u"baSearchAndHighlight",
-                                                       u"baClickActive",   u"baOnKeyDown",
-                                                       u"baResetHandle",   u"baMailTo",
-                                                       u"baDragDropFiles", u"baOpenUrl",
-                                                       u"baHintStr",       u"baDisplayHTML",
-                                                       u"baTranslation",   u"baCallback"};
+constexpr std::u16string_view kBrowserActionNames[] = {u"baNone",
+                                                       u"baPrior",
+                                                       u"baNext",
+                                                       u"baStop",
+                                                       u"baRefresh",
+                                                       u"baHome",
+                                                       u"baClose",
+                                                       u"baNavigate",
+                                                       u"baSetZoom",
+                                                       u"baGetSelectedHtml",
+                                                       u"baStateChanged",
+                                                       u"baSearchAndHighlight",
+                                                       u"baClickActive",
+                                                       u"baOnKeyDown",
+                                                       u"baResetHandle",
+                                                       u"baMailTo",
+                                                       u"baDragDropFiles",
+                                                       u"baOpenUrl",
+                                                       u"baHintStr",
+                                                       u"baDisplayHTML",
+                                                       u"baTranslation",
+                                                       u"baCallback",
+                                                       u"baRemoteContentBlocked"};
 constexpr std::u16string_view kShiftStateNames[] = {u"ssShift",  u"ssAlt",   u"ssCtrl",
                                                     u"ssLeft",   u"ssRight", u"ssMiddle",
                                                     u"ssDouble", u"ssTouch", u"ssPen"};
@@ -87,6 +99,7 @@ const PropertyTable& ConfigRecord::Properties() const {
       Published(u"ActionTitle_OpenWithBrowser", &C::ActionTitle_OpenWithBrowser),
       Published(u"ActionTitle_OpenAgain", &C::ActionTitle_OpenAgain),
       Published(u"TempDirectory", &C::TempDirectory),
+      Published(u"RemoteContent", &C::RemoteContent),
   };
   return table;
 }

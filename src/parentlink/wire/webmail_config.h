@@ -37,6 +37,7 @@ enum class BrowserAction : std::uint8_t {
   baDisplayHTML,
   baTranslation,
   baCallback,
+  baRemoteContentBlocked,
 };
 std::span<const std::u16string_view> EnumNames(BrowserAction);
 
@@ -78,6 +79,8 @@ class ConfigRecord : public XmlRecord {
   std::u16string ActionTitle_OpenWithBrowser;
   std::u16string ActionTitle_OpenAgain;
   std::u16string TempDirectory;
+  // 0 loads a mail's remote content, 1 blocks it in preview mode, 2 blocks it and reports.
+  std::int32_t RemoteContent = 0;
 
   const PropertyTable& Properties() const override;
 };

@@ -6,6 +6,7 @@
 #include "preview/engine/user_message_variant.h"
 #include "preview/gtk/webkit_context_menu.h"
 #include "preview/logic/dropped_files.h"
+#include "preview/logic/remote_content_messages.h"
 #include "textutil/encoding.h"
 
 namespace lira {
@@ -53,6 +54,7 @@ WebKitBrowser::WebKitBrowser(WebKitWebContext* context, bool pageScripts, INavig
   g_object_unref(settings);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
+  g_signal_connect(view_, "user-message-received", G_CALLBACK(OnUserMessage), this);
   g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(OnMouseTargetChanged), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(OnButtonPress), this);
   // Connected before the engine's own class handlers run, so that a dropped file never becomes
@@ -111,6 +113,17 @@ std::vector<std::u16string> WebKitBrowser::Reload() {
   std::vector<std::u16string> addresses{MainFrameUri()};
   webkit_web_view_reload(view_);
   return addresses;
+}
+
+void WebKitBrowser::SetRemoteContentBlocked(bool blocked, std::int32_t load) {
+  GVariant* rule = g_variant_ref_sink(g_variant_new("(ii)", blocked ? 1 : 0, load));
+  // A web process started for the load (a new one, or one the engine swaps in) starts with the
+  // rule; the page's present process hears of it before the load.
+  webkit_web_context_set_web_extensions_initialization_user_data(webkit_web_view_get_context(view_),
+                                                                 rule);
+  webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kMsgRemoteContent, rule),
+                                       cancellable_, nullptr, nullptr);
+  g_variant_unref(rule);
 }
 
 void WebKitBrowser::WhenReady(std::function<void()> ready) {
@@ -196,12 +209,20 @@ void WebKitBrowser::OnMessageReply(GObject* view, GAsyncResult* result, gpointer
     return;
   }
   if (g_object_is_floating(reply)) g_object_ref_sink(reply);
-  auto* browser = static_cast<WebKitBrowser*>(self);
-  if (browser->messageHandler_) {
-    browser->messageHandler_(webkit_user_message_get_name(reply),
-                             FromVariantTuple(webkit_user_message_get_parameters(reply)));
-  }
+  static_cast<WebKitBrowser*>(self)->HandOn(reply);
   g_object_unref(reply);
+}
+
+gboolean WebKitBrowser::OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+  static_cast<WebKitBrowser*>(self)->HandOn(message);
+  return TRUE;
+}
+
+void WebKitBrowser::HandOn(WebKitUserMessage* message) {
+  if (messageHandler_) {
+    messageHandler_(webkit_user_message_get_name(message),
+                    FromVariantTuple(webkit_user_message_get_parameters(message)));
+  }
 }
 
 void WebKitBrowser::OnMouseTargetChanged(GtkWidget*, gpointer hit, guint, gpointer self) {

@@ -37,6 +37,7 @@ class WebKitBrowser final : public IBrowserEngine {
   std::vector<std::u16string> GoBack() override;
   std::vector<std::u16string> GoForward() override;
   std::vector<std::u16string> Reload() override;
+  void SetRemoteContentBlocked(bool blocked, std::int32_t load) override;
   void WhenReady(std::function<void()> ready) override;
   void StopLoad() override;
   void SetZoomLevel(double level) override;
@@ -54,6 +55,8 @@ class WebKitBrowser final : public IBrowserEngine {
   static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                      gpointer self);
   static void OnMessageReply(GObject* view, GAsyncResult* result, gpointer self);
+  static gboolean OnUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer self);
+  void HandOn(WebKitUserMessage* message);
   static void OnMouseTargetChanged(GtkWidget* view, gpointer hit, guint modifiers, gpointer self);
   static gboolean OnButtonPress(GtkWidget* view, GdkEvent* event, gpointer self);
   static gboolean OnDragMotion(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,

@@ -46,12 +46,39 @@ void ContentLoader::HandOver() {
   handOverScheduled_ = false;
   if (target_ == nullptr || !pending_) return;
   const ContentRequest request = *std::exchange(pending_, std::nullopt);
+  SetRemoteContentRule();
   std::vector<std::u16string> addresses = Start(request);
   if (addresses.empty()) return;  // a history step with nowhere to go
   shown_ = AgainOf(request);
   if (issued_.size() == kMaxIssued) issued_.pop_front();
   issued_.push_back(std::move(addresses));
   phase_ = Phase::AwaitingDecision;
+}
+
+void ContentLoader::SetRemoteContentRule() {
+  ++load_;
+  rule_ = hooks_.remoteContentRule ? hooks_.remoteContentRule() : RemoteContentRule::Load;
+  shown_ = false;
+  blocked_.reset();
+  blockedReported_ = false;
+  const bool block = rule_ != RemoteContentRule::Load;
+  // A client that never blocks sends the engine nothing new.
+  if (block || engineBlocks_) target_->SetRemoteContentBlocked(block, load_);
+  engineBlocks_ = block;
+}
+
+void ContentLoader::OnRemoteContentBlocked(std::int32_t load, std::u16string address) {
+  if (load != load_ || blocked_) return;
+  blocked_ = std::move(address);
+  ReportBlockedOnceShown();
+}
+
+void ContentLoader::ReportBlockedOnceShown() {
+  if (!shown_ || !blocked_ || blockedReported_ || rule_ != RemoteContentRule::BlockAndReport) {
+    return;
+  }
+  blockedReported_ = true;
+  if (hooks_.remoteContentBlocked) hooks_.remoteContentBlocked(*blocked_);
 }
 
 std::vector<std::u16string> ContentLoader::Start(const ContentRequest& request) {
@@ -100,7 +127,9 @@ void ContentLoader::OnLoadEvent(LoadEvent event) {
     case Phase::Loading:
       if (event == LoadEvent::Finished) {
         phase_ = Phase::Idle;
+        shown_ = true;
         hooks_.loadEnded(true);
+        ReportBlockedOnceShown();
       }
       break;
     case Phase::Idle:

@@ -7,11 +7,14 @@
 // given, also for loads it then drops for a newer one. The engine's load events are then matched
 // to the load they belong to: events before the latest load's decision belong to older loads and
 // are ignored, so the work that follows a load (highlight, page script) never lands on another
-// mail's page. When the page's web process ends, the content shown is asked for again (see
+// mail's page. Each load is numbered and carries the rule for remote content; a mail whose remote
+// content was blocked is reported once, when it has been shown, and never when a newer load
+// replaced it first. When the page's web process ends, the content shown is asked for again (see
 // PageProcessRecovery), without a report to the client.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -24,6 +27,7 @@
 #include "preview/logic/load_event.h"
 #include "preview/logic/navigation_kind.h"
 #include "preview/logic/page_process_recovery.h"
+#include "preview/logic/remote_content_rule.h"
 
 namespace lira {
 
@@ -35,6 +39,11 @@ class ContentLoader {
     // A main-frame load ended (finished or failed). `ours` is true for the load of the latest
     // request, false for a load the page or the user started in place.
     std::function<void(bool ours)> loadEnded;
+    // The rule for remote content of the next load.
+    std::function<RemoteContentRule()> remoteContentRule;
+    // The shown mail's remote content was blocked, `address` first, and the rule asks for a
+    // report.
+    std::function<void(const std::u16string& address)> remoteContentBlocked;
   };
 
   explicit ContentLoader(Hooks hooks, PageProcessRecovery recovery = PageProcessRecovery());
@@ -50,6 +59,8 @@ class ContentLoader {
   // handed over. Ours are never a user's link click or form submission, nor a redirect.
   bool TakeOwnNavigation(NavigationKind kind, bool redirect, std::u16string_view address);
   void OnLoadEvent(LoadEvent event);
+  // The engine kept `address` of load number `load` from the network.
+  void OnRemoteContentBlocked(std::int32_t load, std::u16string address);
 
   // Forgets the request not yet handed over (the client stopped loading).
   void DropPending() { pending_.reset(); }
@@ -64,6 +75,8 @@ class ContentLoader {
   void ScheduleHandOver();
   std::vector<std::u16string> Start(const ContentRequest& request);
   void OnProcessEnded();
+  void SetRemoteContentRule();
+  void ReportBlockedOnceShown();
 
   Hooks hooks_;
   ContentTarget* target_ = nullptr;
@@ -76,6 +89,15 @@ class ContentLoader {
   // The addresses of each load handed over that the engine has not asked about yet.
   std::deque<std::vector<std::u16string>> issued_;
   Phase phase_ = Phase::Idle;
+
+  // The latest load handed over: its number, its rule, whether it has been shown, and the first
+  // remote address it was refused.
+  std::int32_t load_ = 0;
+  RemoteContentRule rule_ = RemoteContentRule::Load;
+  bool engineBlocks_ = false;  // the rule the engine holds: a new one loads everything
+  bool shown_ = false;
+  std::optional<std::u16string> blocked_;
+  bool blockedReported_ = false;
 };
 
 }  // namespace lira

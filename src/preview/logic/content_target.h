@@ -3,6 +3,7 @@
 // when nothing was started.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class ContentTarget {
   virtual std::vector<std::u16string> GoBack() = 0;
   virtual std::vector<std::u16string> GoForward() = 0;
   virtual std::vector<std::u16string> Reload() = 0;
+  // Whether the loads that follow keep remote content out; `load` numbers the next load, so the
+  // engine's word of a blocked address can be matched to it.
+  virtual void SetRemoteContentBlocked(bool blocked, std::int32_t load) = 0;
 };
 
 }  // namespace lira

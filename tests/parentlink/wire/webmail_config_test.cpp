@@ -52,13 +52,15 @@ TEST(WebMailRecordsTest, PropertyTablesInDeclarationOrder) {
                                            "ActionTitle_Info",
                                            "ActionTitle_OpenWithBrowser",
                                            "ActionTitle_OpenAgain",
-                                           "TempDirectory"};
+                                           "TempDirectory",
+                                           "RemoteContent"};
   pugi::xml_document doc;
   pugi::xml_node root = Parse(doc, "<ConfigItem/>");
   ConfigRecord().SaveToNode(root);
   EXPECT_EQ(AttributeNames(root), config);
-  EXPECT_EQ(EnumNames(BrowserAction{}).size(), 22u);
+  EXPECT_EQ(EnumNames(BrowserAction{}).size(), 23u);
   EXPECT_EQ(EnumNames(BrowserAction{})[21], u"baCallback");
+  EXPECT_EQ(EnumNames(BrowserAction{})[22], u"baRemoteContentBlocked");
 }
 
 TEST(WebMailRecordsTest, ConfigItemReadsItsProperties) {

@@ -32,6 +32,9 @@ class FakeTarget : public ContentTarget {
   std::vector<std::u16string> GoBack() override { return Step("GoBack", back); }
   std::vector<std::u16string> GoForward() override { return Step("GoForward", forward); }
   std::vector<std::u16string> Reload() override { return Note("Reload", u"http://shown/"); }
+  void SetRemoteContentBlocked(bool blocked, std::int32_t load) override {
+    transcript_.push_back("rule " + std::to_string(blocked ? 1 : 0) + " " + std::to_string(load));
+  }
 
   std::u16string back;  // empty: no history to go to
   std::u16string forward;
@@ -52,9 +55,12 @@ class ContentLoaderTest : public ::testing::Test {
   // Runs a script of words: "html:X" and "uri:X" request content, "back", "forward", "reload"
   // and "stop" too; "idle" lets the main loop hand over; "ask:X" is the engine asking about a
   // navigation to X ("click:X" a user's click, "redirect:X" a redirect); "start" and "finish"
-  // are load events, "crash" the end of the web process, "wait:N" N seconds passing. The
-  // transcript gets the loads, "own" or "foreign" for each question,
-  // "ours" or "page" for each load end, and "scheduled" when a hand-over is asked for.
+  // are load events, "crash" the end of the web process, "wait:N" N seconds passing; "load",
+  // "block" and "report" set the rule for remote content of the next loads, "blocked:N:X" is the
+  // engine's word that load N was refused X. The transcript gets the loads, "own" or "foreign" for
+  // each question, "ours" or "page" for each load end, "scheduled" when a hand-over is asked for,
+  // "rule B N" for each rule the engine is given and "reported X" for each report of blocked
+  // content.
   std::vector<std::string> Run(const std::string& script) {
     std::istringstream words(script);
     for (std::string word; words >> word;) Do(word);
@@ -83,6 +89,13 @@ class ContentLoaderTest : public ::testing::Test {
     if (verb == "finish") loader.OnLoadEvent(LoadEvent::Finished);
     if (verb == "crash") loader.OnLoadEvent(LoadEvent::ProcessEnded);
     if (verb == "wait") now += std::chrono::seconds(std::stoi(ToUtf8(arg)));
+    if (verb == "load") rule = RemoteContentRule::Load;
+    if (verb == "block") rule = RemoteContentRule::Block;
+    if (verb == "report") rule = RemoteContentRule::BlockAndReport;
+    if (verb == "blocked") {
+      const std::size_t split = arg.find(u':');
+      loader.OnRemoteContentBlocked(std::stoi(ToUtf8(arg.substr(0, split))), arg.substr(split + 1));
+    }
   }
 
   void Ask(NavigationKind kind, bool redirect, const std::u16string& address) {
@@ -92,9 +105,15 @@ class ContentLoaderTest : public ::testing::Test {
   std::vector<std::string> transcript;
   FakeTarget target{transcript};
   PageProcessRecovery::Clock::time_point now{};
+  RemoteContentRule rule = RemoteContentRule::Load;
   ContentLoader loader{
       {.scheduleHandOver = [this] { transcript.push_back("scheduled"); },
-       .loadEnded = [this](bool ours) { transcript.push_back(ours ? "ours" : "page"); }},
+       .loadEnded = [this](bool ours) { transcript.push_back(ours ? "ours" : "page"); },
+       .remoteContentRule = [this] { return rule; },
+       .remoteContentBlocked =
+           [this](const std::u16string& address) {
+             transcript.push_back("reported " + ToUtf8(address));
+           }},
       PageProcessRecovery([this] { return now; })};
 };
 
@@ -209,6 +228,36 @@ const LoadCase kLoadCases[] = {
      "html:a idle crash idle crash idle crash idle html:b idle crash idle crash idle",
      {"LoadHtml a", "LoadHtml a", "LoadHtml a", "LoadHtml notice", "LoadHtml b", "LoadHtml b",
       "LoadHtml b"}},
+    // Remote content: one report per shown mail, never for a mail replaced before it showed.
+    {"LoadingEverythingTellsTheEngineNothing",
+     "html:a idle ask:about:blank start finish",
+     {"LoadHtml a", "own", "ours"}},
+    {"BlockedContentIsReportedOnceTheMailShows",
+     "report html:a idle blocked:1:http://x/ ask:about:blank start blocked:1:http://y/ finish",
+     {"rule 1 1", "LoadHtml a", "own", "ours", "reported http://x/"}},
+    {"ContentBlockedAfterTheMailShowedIsReportedAtOnce",
+     "report html:a idle ask:about:blank start finish blocked:1:http://x/ blocked:1:http://y/",
+     {"rule 1 1", "LoadHtml a", "own", "ours", "reported http://x/"}},
+    {"AMailReplacedBeforeItShowedIsNeverReported",
+     "report html:a idle blocked:1:http://a/ html:b idle ask:about:blank ask:about:blank start "
+     "finish blocked:1:http://a/",
+     {"rule 1 1", "LoadHtml a", "rule 1 2", "LoadHtml b", "own", "own", "ours"}},
+    {"ABurstIsOneLoadAndOneReport",
+     "report html:a html:b html:c idle blocked:1:http://c/ ask:about:blank start finish",
+     {"rule 1 1", "LoadHtml c", "own", "ours", "reported http://c/"}},
+    {"BlockingWithoutReportSaysNothing",
+     "block html:a idle blocked:1:http://x/ ask:about:blank start finish",
+     {"rule 1 1", "LoadHtml a", "own", "ours"}},
+    {"AllowingTheMailLetsItsContentGoOnce",
+     "report html:a idle load html:a idle html:b idle blocked:2:http://x/ ask:about:blank "
+     "ask:about:blank ask:about:blank start finish",
+     {"rule 1 1", "LoadHtml a", "rule 0 2", "LoadHtml a", "LoadHtml b", "own", "own", "own",
+      "ours"}},
+    {"EachShowingOfABlockedMailIsReported",
+     "report html:a idle ask:about:blank start blocked:1:http://x/ finish reload idle "
+     "ask:http://shown/ start blocked:2:http://x/ finish",
+     {"rule 1 1", "LoadHtml a", "own", "ours", "reported http://x/", "rule 1 2", "Reload", "own",
+      "ours", "reported http://x/"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Loads, LoadSequenceTest, ::testing::ValuesIn(kLoadCases),

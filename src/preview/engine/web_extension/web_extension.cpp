@@ -1,10 +1,13 @@
 // Runs inside every web process: answers the preview's selection requests from the document of
-// the page's main frame, and hands the selection to the preview's context menu.
+// the page's main frame, hands the selection to the preview's context menu, and keeps a mail's
+// remote requests from the network while the preview asks it to.
 #include <webkit2/webkit-web-extension.h>
 
 #include <string>
 
+#include "preview/engine/web_extension/remote_request_gate.h"
 #include "preview/engine/web_extension/visit_dom_reply.h"
+#include "preview/logic/remote_content_messages.h"
 #include "preview/logic/visit_dom_messages.h"
 
 namespace {
@@ -43,8 +46,52 @@ WebKitFrame* MainFrame(WebKitWebPage* page) {
   G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
+// The rule a page starts with: the one the preview set last before this process started, so a
+// page that moves to a new process keeps it.
+struct RemoteRule {
+  gboolean block = FALSE;
+  gint32 load = 0;
+};
+RemoteRule initialRule;
+
+bool ReadRemoteRule(GVariant* parameters, RemoteRule& rule) {
+  if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ii)"))) {
+    return false;
+  }
+  gint32 block = 0;
+  g_variant_get(parameters, "(ii)", &block, &rule.load);
+  rule.block = block != 0;
+  return true;
+}
+
+lira::RemoteRequestGate& GateOf(WebKitWebPage* page) {
+  return *static_cast<lira::RemoteRequestGate*>(g_object_get_data(G_OBJECT(page), "lira-gate"));
+}
+
+gboolean OnSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse*,
+                       gpointer) {
+  const char* uri = webkit_uri_request_get_uri(request);
+  const char* document = webkit_web_page_get_uri(page);
+  lira::RemoteRequestGate& gate = GateOf(page);
+  const lira::RemoteRequestGate::Verdict verdict =
+      gate.Decide(uri ? uri : "", document ? document : "");
+  if (verdict.firstBlocked) {
+    webkit_web_page_send_message_to_view(
+        page,
+        webkit_user_message_new(lira::kMsgRemoteContentBlocked,
+                                g_variant_new("(is)", gate.Load(), uri)),
+        nullptr, nullptr, nullptr);
+  }
+  return verdict.cancel ? TRUE : FALSE;
+}
+
 gboolean OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   GVariant* request = webkit_user_message_get_parameters(message);
+  if (g_strcmp0(webkit_user_message_get_name(message), lira::kMsgRemoteContent) == 0) {
+    RemoteRule rule;
+    if (ReadRemoteRule(request, rule)) GateOf(page).Set(rule.block, rule.load);
+    return TRUE;
+  }
   if (!lira::IsVisitDomRequest(webkit_user_message_get_name(message), request)) return FALSE;
   WebKitFrame* frame = MainFrame(page);
   if (!frame) return TRUE;
@@ -66,13 +113,21 @@ gboolean OnContextMenu(WebKitWebPage* page, WebKitContextMenu* menu, gpointer, g
   return FALSE;
 }
 
+void DeleteGate(gpointer gate) { delete static_cast<lira::RemoteRequestGate*>(gate); }
+
 void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  auto* gate = new lira::RemoteRequestGate;
+  gate->Set(initialRule.block, initialRule.load);
+  g_object_set_data_full(G_OBJECT(page), "lira-gate", gate, DeleteGate);
+  g_signal_connect(page, "send-request", G_CALLBACK(OnSendRequest), nullptr);
   g_signal_connect(page, "user-message-received", G_CALLBACK(OnUserMessage), nullptr);
   g_signal_connect(page, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
 }
 
 }  // namespace
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
+    WebKitWebExtension* extension, GVariant* rule) {
+  ReadRemoteRule(rule, initialRule);
   g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), nullptr);
 }
