@@ -49,7 +49,7 @@ void ContentLoader::HandOver() {
   SetRemoteContentRule();
   std::vector<std::u16string> addresses = Start(request);
   if (addresses.empty()) return;  // a history step with nowhere to go
-  shown_ = AgainOf(request);
+  onScreen_ = AgainOf(request);
   if (issued_.size() == kMaxIssued) issued_.pop_front();
   issued_.push_back(std::move(addresses));
   phase_ = Phase::AwaitingDecision;
@@ -58,7 +58,7 @@ void ContentLoader::HandOver() {
 void ContentLoader::SetRemoteContentRule() {
   ++load_;
   rule_ = hooks_.remoteContentRule ? hooks_.remoteContentRule() : RemoteContentRule::Load;
-  shown_ = false;
+  loadShown_ = false;
   blocked_.reset();
   blockedReported_ = false;
   const bool block = rule_ != RemoteContentRule::Load;
@@ -74,7 +74,7 @@ void ContentLoader::OnRemoteContentBlocked(std::int32_t load, std::u16string add
 }
 
 void ContentLoader::ReportBlockedOnceShown() {
-  if (!shown_ || !blocked_ || blockedReported_ || rule_ != RemoteContentRule::BlockAndReport) {
+  if (!loadShown_ || !blocked_ || blockedReported_ || rule_ != RemoteContentRule::BlockAndReport) {
     return;
   }
   blockedReported_ = true;
@@ -127,7 +127,7 @@ void ContentLoader::OnLoadEvent(LoadEvent event) {
     case Phase::Loading:
       if (event == LoadEvent::Finished) {
         phase_ = Phase::Idle;
-        shown_ = true;
+        loadShown_ = true;
         hooks_.loadEnded(true);
         ReportBlockedOnceShown();
       }
@@ -136,7 +136,7 @@ void ContentLoader::OnLoadEvent(LoadEvent event) {
     case Phase::PageLoading:
       if (event == LoadEvent::Started) {
         phase_ = Phase::PageLoading;
-        if (shown_) shown_ = ContentRequest{ContentRequest::Kind::Reload, {}};
+        if (onScreen_) onScreen_ = ContentRequest{ContentRequest::Kind::Reload, {}};
       } else if (phase_ == Phase::PageLoading) {
         phase_ = Phase::Idle;
         hooks_.loadEnded(false);
@@ -150,9 +150,9 @@ void ContentLoader::OnProcessEnded() {
   issued_.clear();
   phase_ = Phase::Idle;
   // A request still to come shows anyway; before the first load nothing was lost.
-  if (pending_ || !shown_) return;
+  if (pending_ || !onScreen_) return;
   if (recovery_.OnProcessEnded() == PageProcessRecovery::Step::ShowAgain) {
-    Queue(*shown_);
+    Queue(*onScreen_);
   } else {
     Queue({ContentRequest::Kind::Html,
            {},

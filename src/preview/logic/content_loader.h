@@ -83,7 +83,7 @@ class ContentLoader {
   std::optional<ContentRequest> pending_;
   // What the screen shows, as a request that shows it again: the latest load handed over, or a
   // reload once the page has moved on by itself.
-  std::optional<ContentRequest> shown_;
+  std::optional<ContentRequest> onScreen_;
   PageProcessRecovery recovery_;
   bool handOverScheduled_ = false;
   // The addresses of each load handed over that the engine has not asked about yet.
@@ -95,7 +95,7 @@ class ContentLoader {
   std::int32_t load_ = 0;
   RemoteContentRule rule_ = RemoteContentRule::Load;
   bool engineBlocks_ = false;  // the rule the engine holds: a new one loads everything
-  bool shown_ = false;
+  bool loadShown_ = false;
   std::optional<std::u16string> blocked_;
   bool blockedReported_ = false;
 };
