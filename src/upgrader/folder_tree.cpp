@@ -1,8 +1,10 @@
 #include "upgrader/folder_tree.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "upgrader/beneath.h"
@@ -11,10 +13,18 @@ namespace lira {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-// Enough for the folders of any one walk; beyond it the held ones are let go.
-constexpr std::size_t kMaxHeld = 256;
+
+// A quarter of the descriptors we may open: two trees are walked at once, and the rest stays
+// free for the files and the toolkit. Beyond it the held folders are let go.
+std::size_t MaxHeld() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
+  return std::max<std::size_t>(16, limit.rlim_cur / 4);
+}
 
 }  // namespace
+
+FolderTree::FolderTree(UniqueFd root) : root_(std::move(root)), maxHeld_(MaxHeld()) {}
 
 int FolderTree::Open(std::string_view relative) { return Walk(relative, nullptr); }
 
@@ -28,7 +38,7 @@ int FolderTree::Walk(std::string_view relative,
   if (!root_.ok()) return -1;
   const auto names = PathNames(relative);
   if (!names) return -1;
-  if (held_.size() > kMaxHeld) held_.clear();
+  if (held_.size() >= maxHeld_) held_.clear();
   int current = root_.get();
   std::string key;
   for (const auto& name : *names) {

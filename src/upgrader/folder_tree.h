@@ -16,7 +16,7 @@ namespace lira {
 
 class FolderTree {
  public:
-  explicit FolderTree(UniqueFd root) : root_(std::move(root)) {}
+  explicit FolderTree(UniqueFd root);
 
   int root() const { return root_.get(); }
   // The folder at relative ("/"-separated), or -1 when a step is missing, a link or no folder,
@@ -36,6 +36,7 @@ class FolderTree {
            const std::function<bool(const std::string& relative, mode_t& mode)>* modeOf);
 
   UniqueFd root_;
+  std::size_t maxHeld_;
   std::map<std::string, UniqueFd, std::less<>> held_;
 };
 
