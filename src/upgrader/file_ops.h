@@ -2,6 +2,8 @@
 // step fail.
 #pragma once
 
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +84,7 @@ class PosixFileOps : public IFileOps {
   std::string updatePath_;
   FolderTree update_{UniqueFd()};
   FolderTree installation_{UniqueFd()};
+  pid_t pid_ = getpid();  // names the drafts
   unsigned draftCount_ = 0;
 };
 

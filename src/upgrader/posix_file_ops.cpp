@@ -41,26 +41,30 @@ bool WriteAll(int out, const char* bytes, std::size_t size) {
   return true;
 }
 
-// The kernel copies where it can (sharing blocks on file systems that allow it); across file
-// systems, or where it refuses, a plain read-and-write loop takes over.
+// The size seen at the open, no more: a file that someone keeps appending to cannot keep the
+// copy going. The kernel copies where it can; across file systems, or where it refuses, a plain
+// read-and-write loop takes over.
 bool CopyBytes(int in, int out, off_t size) {
-  off_t done = 0;
-  while (done < size) {
-    const ssize_t n =
-        copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(size - done), 0);
-    if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-      break;
+  bool inKernel = true;
+  char buf[1 << 16];
+  for (off_t done = 0; done < size;) {
+    const auto want = static_cast<size_t>(size - done);
+    ssize_t n = 0;
+    if (inKernel) {
+      n = copy_file_range(in, nullptr, out, nullptr, want, 0);
+      if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+        inKernel = false;
+        continue;
+      }
+    } else {
+      n = read(in, buf, std::min(sizeof buf, want));
+      if (n > 0 && !WriteAll(out, buf, static_cast<std::size_t>(n))) return false;
     }
     if (n < 0) return false;
     if (n == 0) return true;  // the source shrank
     done += n;
   }
-  char buf[1 << 16];
-  for (;;) {
-    const ssize_t n = read(in, buf, sizeof buf);
-    if (n == 0) return true;
-    if (n < 0 || !WriteAll(out, buf, static_cast<std::size_t>(n))) return false;
-  }
+  return true;
 }
 
 bool IsLink(int dir, const std::string& name) {
@@ -170,7 +174,7 @@ bool PosixFileOps::CopyFile(const std::u16string& name) {
   std::string draft;
   UniqueFd out;
   for (int tries = 0; !out.ok() && tries < 100; ++tries) {
-    draft = ".lirapatch-" + std::to_string(getpid()) + "-" + std::to_string(++draftCount_);
+    draft = ".lirapatch-" + std::to_string(pid_) + "-" + std::to_string(++draftCount_);
     out = UniqueFd(
         openat(to, draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.ok() && errno != EEXIST) return false;
