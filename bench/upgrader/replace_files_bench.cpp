@@ -1,5 +1,7 @@
-// ReplaceFiles on an update of about 5,000 files and 300 MB over an existing installation,
-// beside "cp -a" of the same tree over a copy of it.
+// ReplaceFiles on an update over an existing installation, beside "cp -a" of the same tree over
+// a copy of it: about 5,000 files and 300 MB, and 50,000 small files where the work per folder
+// and per file shows; each with the page cache warm and dropped before every iteration (the
+// cold runs need root, and are skipped without it).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,9 +27,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFiles = 5000;
-constexpr int kFolders = 250;
-constexpr std::size_t kTotalBytes = 300u << 20;
+struct TreeShape {
+  int files;
+  int folders;
+  std::size_t totalBytes;
+};
+
+constexpr TreeShape kShapes[] = {{5000, 250, 300u << 20}, {50000, 1000, 100u << 20}};
 
 class NoProgress : public IReplaceProgress {
  public:
@@ -42,25 +50,34 @@ void Run(std::vector<std::string> argv) {
   }
 }
 
-// The tree: kFiles files in kFolders folders, sizes spread around the mean, and its snapshot.
+// Forgets every cached page, so that the next run reads from the disk; false without root.
+bool DropCaches() {
+  sync();
+  std::ofstream drop("/proc/sys/vm/drop_caches");
+  drop << "3\n";
+  drop.flush();
+  return static_cast<bool>(drop);
+}
+
+// The tree: files in folders, sizes spread around the mean, and its snapshot.
 struct Workspace {
-  Workspace() {
+  explicit Workspace(const TreeShape& shape) {
     std::string pattern = (fs::temp_directory_path() / "lira-bench-XXXXXX").string();
     root = mkdtemp(pattern.data());
     std::mt19937 random(42);
-    const std::size_t mean = kTotalBytes / kFiles;
+    const std::size_t mean = shape.totalBytes / shape.files;
     std::uniform_int_distribution<std::size_t> size(mean / 4, mean * 7 / 4);
     std::string block(mean * 2, 'x');
     for (auto& c : block) c = static_cast<char>(random());
     snapshot = "C:\\Zelq\\\r\n";
-    for (int i = 0; i < kFiles; ++i) {
+    for (int i = 0; i < shape.files; ++i) {
       const std::string relative =
-          "dir" + std::to_string(i % kFolders) + "/file" + std::to_string(i) + ".bin";
+          "dir" + std::to_string(i % shape.folders) + "/file" + std::to_string(i) + ".bin";
       fs::create_directories((master() / relative).parent_path());
       std::ofstream(master() / relative, std::ios::binary)
           .write(block.data(), static_cast<std::streamsize>(size(random)));
-      snapshot +=
-          "dir" + std::to_string(i % kFolders) + "\\file" + std::to_string(i) + ".bin|0|0|0\r\n";
+      snapshot += "dir" + std::to_string(i % shape.folders) + "\\file" + std::to_string(i) +
+                  ".bin|0|0|0\r\n";
     }
     Run({"cp", "-a", master().string(), (root / "inst").string()});
     Run({"cp", "-a", master().string(), (root / "inst-cp").string()});
@@ -78,13 +95,29 @@ struct Workspace {
   std::string snapshot;
 };
 
-Workspace& Shared() {
-  static Workspace workspace;
-  return workspace;
+Workspace& Shared(std::int64_t shape) {
+  static std::unique_ptr<Workspace> workspaces[std::size(kShapes)];
+  auto& workspace = workspaces[shape];
+  if (!workspace) {
+    for (auto& other : workspaces) other.reset();  // one tree on the disk at a time
+    workspace = std::make_unique<Workspace>(kShapes[shape]);
+  }
+  return *workspace;
 }
 
+// Before an iteration, with the timing paused; false when a cold cache was asked for but
+// cannot be had.
+bool Prepare(benchmark::State& state, bool cold) {
+  if (cold && !DropCaches()) {
+    state.SkipWithError("dropping the page cache needs root");
+    return false;
+  }
+  return true;
+}
+
+// Arguments: the tree's shape (index in kShapes), cold (1) or warm (0) cache.
 void BM_ReplaceFiles(benchmark::State& state) {
-  Workspace& w = Shared();
+  Workspace& w = Shared(state.range(0));
   UpgradeParams params;
   params.snapshotFile = FromUtf8((w.root / "upd" / "snap.txt").string());
   params.installFolder = FromUtf8((w.root / "inst").string());
@@ -93,26 +126,49 @@ void BM_ReplaceFiles(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     w.MakeUpdate();
+    if (!Prepare(state, state.range(1) != 0)) break;
     state.ResumeTiming();
     if (!ReplaceFiles(params, files, progress)) state.SkipWithError("ReplaceFiles failed");
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
 }
 
+// Arguments: the tree's shape, cold cache, sync after the copy.
 void BM_CpA(benchmark::State& state) {
-  Workspace& w = Shared();
+  Workspace& w = Shared(state.range(0));
   for (auto _ : state) {
+    state.PauseTiming();
+    if (!Prepare(state, state.range(1) != 0)) break;
+    state.ResumeTiming();
     Run({"cp", "-a", (w.master() / ".").string(), (w.root / "inst-cp").string()});
-    if (state.range(0)) sync();
+    if (state.range(2)) sync();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
 }
 
-BENCHMARK(BM_ReplaceFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Each shape's runs one after the other, so that its tree is made once.
+BENCHMARK(BM_ReplaceFiles)
+    ->ArgNames({"shape", "cold"})
+    ->ArgsProduct({{0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_CpA)
-    ->ArgName("sync")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"shape", "cold", "sync"})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_ReplaceFiles)
+    ->ArgNames({"shape", "cold"})
+    ->ArgsProduct({{1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_CpA)
+    ->ArgNames({"shape", "cold", "sync"})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

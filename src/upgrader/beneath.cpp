@@ -11,41 +11,35 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// Splits off the last name: {folder part, name}.
-std::pair<std::string_view, std::string_view> SplitLast(std::string_view relative) {
-  const auto slash = relative.find_last_of('/');
-  if (slash == std::string_view::npos) return {{}, relative};
-  return {relative.substr(0, slash), relative.substr(slash + 1)};
-}
-
-bool IsSelf(std::string_view name) { return name.empty() || name == "."; }
-
 }  // namespace
 
-UniqueFd OpenFolderBeneath(int dir, std::string_view relative) {
-  UniqueFd current(openat(dir, ".", kFolderFlags));
-  while (current.ok() && !relative.empty()) {
-    const auto slash = relative.find('/');
-    const std::string name(relative.substr(0, slash));
-    relative = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
-    if (name == "..") return UniqueFd();
-    if (IsSelf(name)) continue;
-    current = UniqueFd(openat(current.get(), name.c_str(), kFolderFlags));
-  }
-  return current;
+mode_t InstalledMode(mode_t updateMode) {
+  const bool runnable = S_ISDIR(updateMode) || (updateMode & 0111) != 0;
+  return updateMode & (runnable ? 0755 : 0644);
 }
 
-UniqueFd OpenRegularFileBeneath(int dir, std::string_view relative, struct stat& st) {
-  const auto [folderPart, namePart] = SplitLast(relative);
-  const std::string name(namePart);
-  const UniqueFd folder = OpenFolderBeneath(dir, folderPart);
+std::optional<std::vector<std::string>> PathNames(std::string_view relative) {
+  std::vector<std::string> names;
+  while (!relative.empty()) {
+    const auto slash = relative.find('/');
+    const std::string_view name = relative.substr(0, slash);
+    relative = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
+    if (name == "..") return std::nullopt;
+    if (!name.empty() && name != ".") names.emplace_back(name);
+  }
+  return names;
+}
+
+UniqueFd OpenRegularFileAt(int dir, const std::string& name, struct stat& st,
+                           const LookedHook& looked) {
   // Looked at before it is opened, so that opening never reaches a device's driver.
-  if (!folder.ok() || IsSelf(name) || name == ".." ||
-      fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+  if (dir < 0 || name.empty() || name == "." || name == ".." ||
+      fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
     return UniqueFd();
   }
-  UniqueFd file(openat(folder.get(), name.c_str(),
-                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (looked) looked(name);
+  UniqueFd file(
+      openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat opened {};
   // Swapped between the look and the open: not the file that was looked at.
   if (!file.ok() || fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||

@@ -4,22 +4,33 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "upgrader/unique_fd.h"
 
 namespace lira {
 
-// The mode bits carried from an update into the installation: never set-uid, set-gid or sticky.
-inline constexpr mode_t kCarriedModeBits = 0777;
+// The mode an update's file or folder gets in the installation: no set-uid, set-gid or sticky
+// bit, and never write permission for group or others (0755 for folders and programs, 0644
+// for other files at most).
+mode_t InstalledMode(mode_t updateMode);
 
-// The folder at relative ("/"-separated; empty names the folder itself) under dir; invalid when a
-// step is missing, a link or no folder.
-UniqueFd OpenFolderBeneath(int dir, std::string_view relative);
+// The names of a "/"-separated relative path, without empty and "." names; nullopt when one of
+// them is "..".
+std::optional<std::vector<std::string>> PathNames(std::string_view relative);
 
-// The regular file at relative under dir, open for reading, with its status in st; invalid when
-// a step is missing or a link, or the file is anything but a regular file (a device, a FIFO).
-UniqueFd OpenRegularFileBeneath(int dir, std::string_view relative, struct stat& st);
+// Called between the look at an update file and its open, with the file's name: tests swap
+// something in there.
+using LookedHook = std::function<void(const std::string& name)>;
+
+// The regular file `name` in the folder dir, open for reading, with its status in st; invalid
+// when it is missing or a link, or anything but a regular file (a device, a FIFO).
+UniqueFd OpenRegularFileAt(int dir, const std::string& name, struct stat& st,
+                           const LookedHook& looked = {});
 
 // Removes everything inside dir without following links or entering another file system; true
 // when dir is empty afterwards.

@@ -1,16 +1,9 @@
 #include "upgrader/dir_snapshot.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 
 #include "textutil/encoding.h"
 
@@ -57,27 +50,6 @@ bool StartsWithBytes(std::string_view bytes, std::string_view prefix) {
   return bytes.substr(0, prefix.size()) == prefix;
 }
 
-std::string ReadWholeFile(const std::u16string& path) {
-  const std::string name = ToUtf8(path);
-  // Non-blocking, so that a FIFO in its place cannot hang the reader; a link in its place is not
-  // followed, as the update folder may be another user's.
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
-  struct stat st {};
-  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = fd < 0 ? errno : EINVAL;
-    if (fd >= 0) close(fd);
-    throw std::runtime_error("Cannot open file \"" + name + "\". " + std::strerror(err));
-  }
-  std::string bytes;
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<std::size_t>(n));
-  const int err = errno;
-  close(fd);
-  if (n < 0) throw std::runtime_error("Cannot read file \"" + name + "\". " + std::strerror(err));
-  return bytes;
-}
-
 }  // namespace
 
 std::u16string DecodeSnapshotText(std::string_view bytes) {
@@ -111,14 +83,6 @@ std::vector<std::u16string> SplitSnapshotLines(std::u16string_view text) {
 }
 
 void DirSnapshot::Clear() { entries.clear(); }
-
-bool DirSnapshot::LoadFromFile(const std::u16string& path) {
-  struct stat st {};
-  if (lstat(ToUtf8(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  std::istringstream stream(ReadWholeFile(path));
-  LoadFromStream(stream);
-  return true;
-}
 
 void DirSnapshot::LoadFromStream(std::istream& stream) {
   stream.clear();

@@ -30,9 +30,6 @@ class DirSnapshot {
   std::u16string rootDir;  // the root line with a trailing backslash
 
   void Clear();
-  // Does nothing and gives false when no file is there; throws std::runtime_error when one is
-  // there but cannot be read (a link in its place counts as that).
-  bool LoadFromFile(const std::u16string& path);
   // Reads from position 0. With fewer than 2 lines or an empty first line nothing changes.
   void LoadFromStream(std::istream& stream);
   void SetRootDir(std::u16string_view rootLine);

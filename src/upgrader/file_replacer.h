@@ -9,22 +9,22 @@
 
 namespace lira {
 
+// Names are relative to the update folder and the installation folder alike.
 class FileReplacer {
  public:
   explicit FileReplacer(IFileOps& files) : files_(files) {}
 
-  // Replaces target + source.relative; target ends with "/".
-  bool ReplaceFile(const UpdateFile& source, const std::u16string& target);
-  // Deletes the file by every means; where all fail, renames it to path + ".temp" + tick count.
-  bool ForceDeleteFile(const std::u16string& path);
+  bool ReplaceFile(const std::u16string& name);
+  // Deletes the file by every means; where all fail, renames it to name + ".temp" + tick count.
+  bool ForceDeleteFile(const std::u16string& name);
   // Creates the destination's folders, then copies.
-  bool CopyInto(const UpdateFile& from, const std::u16string& target);
+  bool CopyInto(const std::u16string& name);
 
-  // dest with its extension (from the file name's last dot) replaced by ".old".
-  static std::u16string AsidePath(std::u16string_view dest);
+  // name with its extension (from the file name's last dot) replaced by ".old".
+  static std::u16string AsidePath(std::u16string_view name);
 
  private:
-  bool Gone(const std::u16string& path) { return !files_.FileExists(path); }
+  bool Gone(const std::u16string& name) { return !files_.FileExists(name); }
 
   IFileOps& files_;
 };

@@ -15,11 +15,22 @@ std::u16string ParamValue(std::span<const std::u16string> args, std::u16string_v
   return {};
 }
 
+namespace {
+
+// The value when it is a bare file name, else empty: "-Exe:../x" must not start a program
+// outside the installation.
+std::u16string BareFileName(std::u16string value) {
+  const bool bare = value.find(u'/') == std::u16string::npos && value != u"." && value != u"..";
+  return bare ? value : std::u16string();
+}
+
+}  // namespace
+
 UpgradeParams::UpgradeParams(std::span<const std::u16string> args)
     : language(ParamValue(args, u"Lan")),
       snapshotFile(ParamValue(args, u"SnapFile")),
       installFolder(ParamValue(args, u"ToPath")),
-      clientExe(ParamValue(args, u"Exe")),
+      clientExe(BareFileName(ParamValue(args, u"Exe"))),
       downloadUrl(ParamValue(args, u"DownURL")) {}
 
 bool UpgradeParams::HasRequired() const {

@@ -17,7 +17,7 @@ class UpgradeParams {
   std::u16string language;       // -Lan
   std::u16string snapshotFile;   // -SnapFile
   std::u16string installFolder;  // -ToPath
-  std::u16string clientExe;      // -Exe
+  std::u16string clientExe;      // -Exe; empty unless a bare file name
   std::u16string downloadUrl;    // -DownURL
 
   // language, snapshotFile and installFolder are all given.

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <exception>
+#include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "textutil/str_helpers.h"
 #include "upgrader/dir_snapshot.h"
@@ -16,39 +18,49 @@ std::u16string WithSlash(std::u16string path) {
   return path;
 }
 
-// Same folder, or one inside it.
-bool IsWithin(std::u16string_view path, std::u16string_view folder) {
-  if (path == folder) return true;
-  const std::u16string prefix =
-      folder == u"/" ? std::u16string(folder) : WithSlash(std::u16string(folder));
-  return path.substr(0, prefix.size()) == prefix;
-}
-
 std::u16string RelativeName(const SnapshotEntry& entry, std::size_t rootLength) {
   if (entry.fileName.size() <= rootLength) return {};
   return entry.fileName.substr(rootLength, kMaxRelativeName);
 }
 
-bool ReplaceEntries(const DirSnapshot& snapshot, const std::u16string& source,
-                    const std::u16string& target, IFileOps& files, IReplaceProgress& progress) {
+// The listed names, in order; nullopt in place of one that is absolute or climbs out.
+std::vector<std::optional<std::u16string>> ListedNames(const DirSnapshot& snapshot) {
+  std::vector<std::optional<std::u16string>> names;
+  for (const auto& entry : snapshot.entries) {
+    names.push_back(SafeRelativePath(RelativeName(*entry, snapshot.rootDir.size())));
+  }
+  return names;
+}
+
+bool ReplaceEntries(const std::vector<std::optional<std::u16string>>& names, IFileOps& files,
+                    IReplaceProgress& progress) {
   FileReplacer replacer(files);
-  const std::size_t count = snapshot.entries.size();
+  const std::size_t count = names.size();
   for (std::size_t i = 0; i < count; ++i) {
     progress.SetProgress(static_cast<int>(static_cast<std::uint64_t>(i) * 100 / count));
-    const auto relative =
-        SafeRelativePath(RelativeName(*snapshot.entries[i], snapshot.rootDir.size()));
-    if (!relative || !replacer.ReplaceFile(UpdateFile{source, *relative}, target)) return false;
+    if (!names[i] || !replacer.ReplaceFile(*names[i])) return false;
   }
   return true;
 }
 
-// Loads the snapshot; false when it is missing, cannot be read or lists nothing.
-bool LoadSnapshot(const std::u16string& path, DirSnapshot& snapshot) {
-  try {
-    return snapshot.LoadFromFile(path) && !snapshot.entries.empty();
-  } catch (const std::runtime_error&) {
-    return false;
+// Reads the snapshot through the open update folder; false when it is missing, cannot be read
+// or lists nothing.
+bool LoadSnapshot(IFileOps& files, const std::u16string& name, DirSnapshot& snapshot) {
+  const auto bytes = files.ReadUpdateFile(name);
+  if (!bytes) return false;
+  std::istringstream stream(*bytes);
+  snapshot.LoadFromStream(stream);
+  return !snapshot.entries.empty();
+}
+
+// The snapshot and the files that it lists, the update's only files we know to be ours.
+std::vector<std::u16string> UpdateFiles(const std::u16string& snapshotName,
+                                        const std::vector<std::optional<std::u16string>>& names) {
+  std::vector<std::u16string> files{snapshotName};
+  for (const auto& name : names) {
+    if (name) files.push_back(*name);
   }
+  return files;
 }
 
 }  // namespace
@@ -68,42 +80,36 @@ std::optional<std::u16string> SafeRelativePath(std::u16string_view relative) {
   return path;
 }
 
-bool IsDeletableUpdateFolder(IFileOps& files, const std::u16string& source,
-                             const std::u16string& target) {
-  const std::u16string folder = files.CanonicalPath(source);
-  if (folder.empty() || folder == u"/" || files.IsMountPoint(folder)) return false;
-  const std::u16string home = files.CanonicalPath(files.HomeFolder());
-  if (!home.empty() && IsWithin(home, folder)) return false;
-  const std::u16string installation = files.CanonicalPath(target);
-  return installation.empty() || !IsWithin(installation, folder);
-}
-
 std::u16string ClientProgramPath(const UpgradeParams& params) {
   return WithSlash(params.installFolder) + params.clientExe;
 }
 
 bool ReplaceFiles(const UpgradeParams& params, IFileOps& files, IReplaceProgress& progress) {
-  if (params.installFolder.empty() || !files.DirectoryExists(params.installFolder)) return false;
   const auto slash = params.snapshotFile.find_last_of(u'/');
-  const std::u16string source =
-      slash == std::u16string::npos ? std::u16string() : params.snapshotFile.substr(0, slash + 1);
-  const std::u16string target = WithSlash(params.installFolder);
-
-  const auto removeUpdate = [&] {
-    // What was copied reaches the disk before the only other copy goes.
-    files.Flush(target);
-    if (IsDeletableUpdateFolder(files, source, target)) files.DeleteTree(source);
-  };
+  if (params.installFolder.empty() || slash == std::u16string::npos) return false;
+  const std::u16string snapshotName = params.snapshotFile.substr(slash + 1);
+  // Opened once, before the snapshot: every later step works in the folder seen now.
+  if (!files.OpenUpdate(params.snapshotFile.substr(0, slash + 1))) return false;
   DirSnapshot snapshot;
-  if (!LoadSnapshot(params.snapshotFile, snapshot)) return false;
+  if (!LoadSnapshot(files, snapshotName, snapshot)) return false;
+  const auto names = ListedNames(snapshot);
+  // Without its first file the snapshot describes no update of ours: perhaps a document.
+  if (!names.front() || !files.IsUpdateFile(*names.front())) return false;
+  if (!files.OpenInstallation(params.installFolder)) return false;
+
+  const auto cleanUp = [&] {
+    // What was copied reaches the disk before the only other copy goes.
+    files.Flush();
+    if (files.MayCleanUpdate()) files.DeleteUpdateFiles(UpdateFiles(snapshotName, names));
+  };
   bool ok = false;
   try {
-    ok = ReplaceEntries(snapshot, source, target, files, progress);
+    ok = ReplaceEntries(names, files, progress);
   } catch (...) {
-    removeUpdate();
+    cleanUp();
     throw;
   }
-  removeUpdate();
+  cleanUp();
   return ok;
 }
 

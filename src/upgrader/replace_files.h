@@ -21,19 +21,15 @@ class IReplaceProgress {
 // At most this many characters of an entry's relative name are used.
 inline constexpr std::size_t kMaxRelativeName = 260;
 
-// True when every listed file was replaced. A snapshot that is missing, cannot be read or lists
-// no file is a failure that touches nothing: it names no update, and the folder it lies in may
-// be any folder at all. Once the snapshot was read the update folder is removed, whatever the
-// outcome.
+// True when every listed file was replaced. A snapshot that is missing, cannot be read, lists
+// no file or whose first listed file is missing is a failure that touches nothing: it names no
+// update, and the folder it lies in may be any folder at all. Otherwise the update is cleaned
+// up, whatever the outcome: the snapshot, the files it lists and the folders that this leaves
+// empty, never anything else.
 bool ReplaceFiles(const UpgradeParams& params, IFileOps& files, IReplaceProgress& progress);
 
 // The entry's path with "/" separators, or nullopt when it is absolute or climbs out with "..".
 std::optional<std::u16string> SafeRelativePath(std::u16string_view relative);
-
-// The update folder may go: it exists, and is neither a file system's root, the home folder or
-// one that holds it, nor the target or one that holds the target.
-bool IsDeletableUpdateFolder(IFileOps& files, const std::u16string& source,
-                             const std::u16string& target);
 
 // installFolder joined with clientExe.
 std::u16string ClientProgramPath(const UpgradeParams& params);

@@ -40,8 +40,9 @@ void UpgradeSession::FinishUpdate(const ReplaceOutcome& outcome) {
     return;
   }
   if (outcome.replaced) {
-    const std::u16string client = ClientProgramPath(params_);
-    if (!params_.clientExe.empty() && files_.FileExists(client)) launcher_.StartProgram(client);
+    if (!params_.clientExe.empty() && files_.FileExists(params_.clientExe)) {
+      launcher_.StartProgram(ClientProgramPath(params_));
+    }
     view_.CloseWindow();
     return;
   }

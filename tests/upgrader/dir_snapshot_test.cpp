@@ -1,14 +1,12 @@
 #include "upgrader/dir_snapshot.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/temp_tree.h"
 #include "textutil/encoding.h"
 
 namespace lira {
@@ -204,31 +202,6 @@ TEST(DirSnapshotTest, LoadFromStreamReadsFromTheStart) {
   DirSnapshot snapshot;
   snapshot.LoadFromStream(in);
   EXPECT_EQ(snapshot.entries.size(), 1u);
-}
-
-TEST(DirSnapshotTest, LoadFromFile) {
-  test::TempTree tree;
-  tree.Write("snap.txt", "R\\\na|1|2|3\nb|1|2|3\n");
-  DirSnapshot snapshot;
-  EXPECT_TRUE(snapshot.LoadFromFile(tree.U("snap.txt")));
-  EXPECT_EQ(snapshot.entries.size(), 2u);
-
-  // Nothing there, or a folder: the snapshot stays as it was.
-  EXPECT_FALSE(snapshot.LoadFromFile(tree.U("missing.txt")));
-  EXPECT_FALSE(snapshot.LoadFromFile(tree.U()));
-  EXPECT_EQ(snapshot.entries.size(), 2u);
-}
-
-TEST(DirSnapshotTest, FileThatCannotBeReadThrows) {
-  test::TempTree tree;
-  ASSERT_EQ(mkfifo(tree.Path("snap.txt").c_str(), 0600), 0);
-  tree.Write("real.txt", "R\\\na|1|2|3\n");
-  std::filesystem::create_symlink(tree.Path("real.txt"), tree.Path("link.txt"));
-  DirSnapshot snapshot;
-  EXPECT_THROW(snapshot.LoadFromFile(tree.U("snap.txt")), std::runtime_error);
-  // A link is not followed, even to a good snapshot.
-  EXPECT_THROW(snapshot.LoadFromFile(tree.U("link.txt")), std::runtime_error);
-  EXPECT_TRUE(snapshot.entries.empty());
 }
 
 }  // namespace

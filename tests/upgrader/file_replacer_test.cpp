@@ -17,11 +17,11 @@ using ::testing::_;
 using ::testing::Return;
 
 TEST(AsidePathTest, ExtensionBecomesOld) {
-  EXPECT_EQ(FileReplacer::AsidePath(u"/i/Morvel.exe"), u"/i/Morvel.old");
-  EXPECT_EQ(FileReplacer::AsidePath(u"/i/lib.so.1"), u"/i/lib.so.old");
-  EXPECT_EQ(FileReplacer::AsidePath(u"/i/Morvel"), u"/i/Morvel.old");
-  EXPECT_EQ(FileReplacer::AsidePath(u"/i.d/Morvel"), u"/i.d/Morvel.old");
-  EXPECT_EQ(FileReplacer::AsidePath(u"/i/.config"), u"/i/.old");
+  EXPECT_EQ(FileReplacer::AsidePath(u"i/Morvel.exe"), u"i/Morvel.old");
+  EXPECT_EQ(FileReplacer::AsidePath(u"i/lib.so.1"), u"i/lib.so.old");
+  EXPECT_EQ(FileReplacer::AsidePath(u"Morvel"), u"Morvel.old");
+  EXPECT_EQ(FileReplacer::AsidePath(u"i.d/Morvel"), u"i.d/Morvel.old");
+  EXPECT_EQ(FileReplacer::AsidePath(u"i/.config"), u"i/.old");
 }
 
 class FileReplacerTest : public ::testing::Test {
@@ -29,18 +29,17 @@ class FileReplacerTest : public ::testing::Test {
   void SetUp() override {
     tree.Write("src/app.bin", "new");
     tree.Write("dst/app.bin", "old");
+    ASSERT_TRUE(files.OpenUpdate(tree.U("src")));
+    ASSERT_TRUE(files.OpenInstallation(tree.U("dst")));
   }
   void TearDown() override { SetTickSource(nullptr); }
 
-  bool Replace(const std::string& name = "app.bin") { return ReplaceAt(name, "dst/"); }
-  bool ReplaceAt(const std::string& name, const std::string& target) {
-    return replacer.ReplaceFile(UpdateFile{tree.U("src/"), FromUtf8(name)}, tree.U(target));
-  }
+  bool Replace(const std::string& name = "app.bin") { return replacer.ReplaceFile(FromUtf8(name)); }
   // Only the aside step's copy succeeds.
   void FailFirstCopy() {
-    EXPECT_CALL(files, CopyFile(_, _))
-        .WillOnce(Return(false))
-        .WillRepeatedly([this](auto& a, auto& b) { return files.real().CopyFile(a, b); });
+    EXPECT_CALL(files, CopyFile(_)).WillOnce(Return(false)).WillRepeatedly([this](auto& name) {
+      return files.real().CopyFile(name);
+    });
   }
 
   test::TempTree tree;
@@ -122,8 +121,8 @@ TEST_F(FileReplacerTest, UndeletableAsideFileIsRenamedWithTheTickCount) {
   tree.Write("dst/app.old", "older");
   SetTickSource([]() -> std::uint32_t { return 4242; });
   FailFirstCopy();
-  EXPECT_CALL(files, DeleteFile(tree.U("dst/app.old"))).Times(2).WillRepeatedly(Return(false));
-  EXPECT_CALL(files, DeleteTree(tree.U("dst/app.old"))).WillOnce(Return(false));
+  EXPECT_CALL(files, DeleteFile(std::u16string(u"app.old"))).Times(2).WillRepeatedly(Return(false));
+  EXPECT_CALL(files, DeleteTree(std::u16string(u"app.old"))).WillOnce(Return(false));
   EXPECT_TRUE(Replace());
   EXPECT_EQ(tree.Read("dst/app.old.temp4242"), "older");
   EXPECT_EQ(tree.Read("dst/app.old"), "old");
@@ -154,7 +153,7 @@ TEST_F(FileReplacerTest, RenameNeverOverwritesAnAsideFile) {
 }
 
 TEST_F(FileReplacerTest, FailedSecondCopyPutsTheOldFileBack) {
-  EXPECT_CALL(files, CopyFile(_, _)).WillRepeatedly(Return(false));
+  EXPECT_CALL(files, CopyFile(_)).WillRepeatedly(Return(false));
   EXPECT_FALSE(Replace());
   EXPECT_EQ(tree.Read("dst/app.bin"), "old");
   EXPECT_FALSE(tree.Exists("dst/app.old"));
@@ -162,17 +161,14 @@ TEST_F(FileReplacerTest, FailedSecondCopyPutsTheOldFileBack) {
 
 TEST_F(FileReplacerTest, FailedFolderCreationAfterAsideFails) {
   FailFirstCopy();
-  EXPECT_CALL(files, MakeFolders(_, _))
-      .WillOnce(Return(true))
-      .WillOnce(Return(true))
-      .WillOnce(Return(false));
+  EXPECT_CALL(files, MakeFolders(_)).WillOnce(Return(true)).WillOnce(Return(false));
   EXPECT_FALSE(Replace());
   EXPECT_EQ(tree.Read("dst/app.bin"), "old");
 }
 
 TEST_F(FileReplacerTest, ForceDeleteFile) {
-  EXPECT_TRUE(replacer.ForceDeleteFile(tree.U("dst/none")));
-  EXPECT_TRUE(replacer.ForceDeleteFile(tree.U("dst/app.bin")));
+  EXPECT_TRUE(replacer.ForceDeleteFile(u"none"));
+  EXPECT_TRUE(replacer.ForceDeleteFile(u"app.bin"));
   EXPECT_FALSE(tree.Exists("dst/app.bin"));
 }
 

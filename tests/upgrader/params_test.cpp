@@ -61,6 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParamCase{"BlankValueIsMissing", {u"-Lan:   "}, u"", u"", u"", u"", u""},
         ParamCase{
             "EmptyValueDoesNotFallThrough", {u"-Exe:", u"-Exe:late"}, u"", u"", u"", u"", u""},
+        // The client's program lies in the installation folder itself: anything but a bare
+        // file name names no client, so none is waited for or started.
+        ParamCase{"ExeClimbingOut", {u"-Exe:../x"}, u"", u"", u"", u"", u""},
+        ParamCase{"ExeInAFolder", {u"-Exe:bin/Morvel"}, u"", u"", u"", u"", u""},
+        ParamCase{"ExeAbsolute", {u"-Exe:/usr/bin/xterm"}, u"", u"", u"", u"", u""},
+        ParamCase{"ExeParent", {u"-Exe:.."}, u"", u"", u"", u"", u""},
+        ParamCase{"ExeSelf", {u"-Exe:."}, u"", u"", u"", u"", u""},
+        ParamCase{"ExeWithDots", {u"-Exe:Morvel..bin"}, u"", u"", u"", u"Morvel..bin", u""},
         ParamCase{"UnknownArgumentsIgnored",
                   {u"--verbose", u"-Lang:x", u"-Lan:EN"},
                   u"EN",

@@ -33,7 +33,7 @@ class CrossFileSystemCopyTest : public ::testing::TestWithParam<CrossCopyCase> {
     // A private mount namespace, so that the mount never outlives this process.
     if (unshare(CLONE_NEWNS) != 0 ||
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("lira-test", tree.Path("tmpfs").c_str(), "tmpfs", 0, "size=64m") != 0) {
+        mount("lira-test", tree.Path("tmpfs").c_str(), "tmpfs", 0, "size=64m,mode=0755") != 0) {
       GTEST_SKIP() << "mounting a tmpfs needs root: " << std::strerror(errno);
     }
     mounted = true;
@@ -67,7 +67,9 @@ TEST_P(CrossFileSystemCopyTest, CopiesBytesAndMode) {
   ASSERT_EQ(stat(tree.Path(c.to).c_str(), &toFs), 0);
   ASSERT_NE(fromFs.st_dev, toFs.st_dev);
 
-  ASSERT_TRUE(files.CopyFile(UpdateFile{tree.U(std::string(c.from) + "/"), u"file"}, tree.U(to)));
+  ASSERT_TRUE(files.OpenUpdate(tree.U(c.from)));
+  ASSERT_TRUE(files.OpenInstallation(tree.U(c.to)));
+  ASSERT_TRUE(files.CopyFile(u"file"));
 
   EXPECT_TRUE(tree.Read(to) == bytes) << "the copy differs from its source";
   struct stat copied {};

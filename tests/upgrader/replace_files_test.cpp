@@ -1,5 +1,6 @@
 #include "upgrader/replace_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +11,8 @@
 #include "access_watch.h"
 #include "fault_file_ops.h"
 #include "support/temp_tree.h"
+#include "upgrader/folder_identity.h"
+#include "upgrader/unique_fd.h"
 
 namespace lira {
 namespace {
@@ -181,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReplaceFilesTest, CopiedFilesAreFlushedBeforeTheUpdateGoes) {
   Update("R\\\napp.bin|0|0|0\n", {"app.bin"});
   ::testing::InSequence order;
-  EXPECT_CALL(files, Flush(_));
-  EXPECT_CALL(files, DeleteTree(tree.U("upd/")));
+  EXPECT_CALL(files, Flush());
+  EXPECT_CALL(files, DeleteUpdateFiles(_));
   EXPECT_TRUE(Run());
 }
 
@@ -201,14 +204,18 @@ class DeletionGuardTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(tree.Path("home/user/upd"));
     std::filesystem::create_directories(tree.Path("opt/zelq/upd"));
-    EXPECT_CALL(files, HomeFolder()).WillRepeatedly(Return(tree.U("home/user")));
+  }
+  static UniqueFd Open(const std::string& path) {
+    return UniqueFd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
   bool Deletable(const std::string& source, const std::string& target = "opt/zelq") {
-    return IsDeletableUpdateFolder(files, tree.U(source), tree.U(target));
+    const UniqueFd update = Open(tree.Path(source));
+    const UniqueFd installation = Open(tree.Path(target));
+    return update.ok() &&
+           IsDeletableUpdateFolder(update.get(), installation.get(), tree.Path("home/user"));
   }
 
   test::TempTree tree;
-  test::NiceFileOps files;
 };
 
 TEST_F(DeletionGuardTest, OnlyARealUpdateFolder) {
@@ -219,15 +226,18 @@ TEST_F(DeletionGuardTest, OnlyARealUpdateFolder) {
   EXPECT_FALSE(Deletable("opt/zelq/"));
   EXPECT_FALSE(Deletable("opt/"));
   EXPECT_FALSE(Deletable("opt/zelq/upd/..//"));
-  EXPECT_FALSE(Deletable("missing/"));
-  EXPECT_FALSE(Deletable(""));
-  EXPECT_FALSE(IsDeletableUpdateFolder(files, u"/", tree.U("opt/zelq")));
-  EXPECT_FALSE(IsDeletableUpdateFolder(files, u"/proc/", tree.U("opt/zelq")));
+  const UniqueFd installation = Open(tree.Path("opt/zelq"));
+  EXPECT_FALSE(IsDeletableUpdateFolder(Open("/").get(), installation.get(), ""));
+  EXPECT_FALSE(IsDeletableUpdateFolder(Open("/proc").get(), installation.get(), ""));
 }
 
+// Told apart by device and inode: neither a link nor a second name of the same folder (a bind
+// mount) hides the installation or the home folder.
 TEST_F(DeletionGuardTest, LinkToTheTargetIsSeenThrough) {
   std::filesystem::create_directory_symlink(tree.Path("opt/zelq"), tree.Path("home/user/upd/link"));
   EXPECT_FALSE(Deletable("home/user/upd/link/"));
+  std::filesystem::create_directory_symlink(tree.Path("home"), tree.Path("opt/zelq/upd/home"));
+  EXPECT_FALSE(Deletable("opt/zelq/upd/home/"));
 }
 
 TEST(ClientProgramPathTest, JoinsWithOneSeparator) {

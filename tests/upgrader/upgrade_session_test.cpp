@@ -43,6 +43,7 @@ class UpgradeSessionTest : public ::testing::Test {
     params.installFolder = tree.U("inst");
     params.clientExe = u"Morvel";
     params.downloadUrl = u"https://dl.example/full.run";
+    ASSERT_TRUE(files.OpenInstallation(params.installFolder));
   }
 
   test::TempTree tree;
@@ -76,7 +77,8 @@ TEST_F(UpgradeSessionTest, FailureShowsTheFailureViewWithTheLink) {
 }
 
 TEST_F(UpgradeSessionTest, ErrorThatEscapesTheReplacementIsShownAndTheWindowStays) {
-  EXPECT_CALL(files, DirectoryExists(_)).WillOnce(Throw(std::runtime_error("disk on fire")));
+  params.snapshotFile = tree.U("upd/snap.txt");
+  EXPECT_CALL(files, OpenUpdate(_)).WillOnce(Throw(std::runtime_error("disk on fire")));
   const ReplaceOutcome outcome = [&] {
     test::NoProgress progress;
     return session.Replace(progress);
