@@ -16,7 +16,7 @@
 #include "platform/file_opener.h"
 #include "platform/process_launcher.h"
 #include "platform/url_handler.h"
-#include "preview/browser_opener.h"
+#include "preview/conductor/browser_opener.h"
 #include "support/desktop_sandbox.h"
 #include "support/fake_file_manager.h"
 #include "support/temp_folder.h"

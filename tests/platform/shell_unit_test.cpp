@@ -10,7 +10,7 @@
 #include "platform/files/blocked_extensions.h"
 #include "platform/files/local_file.h"
 #include "platform/url_handler.h"
-#include "preview/browser_opener.h"
+#include "preview/conductor/browser_opener.h"
 #include "recording_launcher.h"
 #include "support/desktop_sandbox.h"
 #include "support/temp_folder.h"

@@ -2,7 +2,7 @@
 // menu commands, status texts and drops do nothing.
 #pragma once
 
-#include "preview/browser_factory.h"
+#include "preview/logic/browser_factory.h"
 #include "preview/logic/context_menu_commands.h"
 #include "preview/logic/navigation_guard.h"
 

@@ -1,4 +1,4 @@
-#include "preview/engine/private_cache_folder.h"
+#include "platform/files/private_folder.h"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -23,13 +23,6 @@ int OpenOwnFolder(std::string path, struct stat& info) {
 }
 
 }  // namespace
-
-std::string EngineCacheDir() {
-  gchar* path = g_build_filename(g_get_user_cache_dir(), "Ondrix6_CEF", nullptr);
-  std::string dir(path);
-  g_free(path);
-  return dir;
-}
 
 bool MakePrivateFolder(const std::string& path) {
   if (path.empty()) return false;

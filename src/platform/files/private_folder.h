@@ -1,13 +1,10 @@
-// The engine's cache: cookies, storage and cached pages of the shown mail and web-mail sites,
-// so it is kept private to the user.
+// Folders that hold the user's private data: created private, or opened only when no one else
+// can put or swap a name in them.
 #pragma once
 
 #include <string>
 
 namespace lira {
-
-// "Ondrix6_CEF" in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache), no trailing "/".
-std::string EngineCacheDir();
 
 // Creates path with its missing parents and makes it accessible to the user alone (0700).
 // False when path is not a folder owned by the user (for example a symbolic link planted by

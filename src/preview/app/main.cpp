@@ -19,7 +19,7 @@
 #include "preview/gtk/gtk_preview_window.h"
 #include "preview/gtk/main_loop_idle.h"
 #include "preview/logic/command_line.h"
-#include "preview/preview_form.h"
+#include "preview/conductor/preview_form.h"
 #include "textutil/encoding.h"
 #include "textutil/module_paths.h"
 

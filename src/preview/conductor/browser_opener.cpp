@@ -1,4 +1,4 @@
-#include "preview/browser_opener.h"
+#include "preview/conductor/browser_opener.h"
 
 #include <filesystem>
 

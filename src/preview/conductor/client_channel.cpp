@@ -1,4 +1,4 @@
-#include "preview/client_channel.h"
+#include "preview/conductor/client_channel.h"
 
 #include "parentlink/ipc_message.h"
 #include "parentlink/wire/message_document.h"

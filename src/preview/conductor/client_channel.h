@@ -10,7 +10,7 @@
 
 #include "parentlink/wire/webmail_config.h"
 #include "platform/message_window.h"
-#include "preview/preview_window_system.h"
+#include "preview/conductor/preview_window_system.h"
 
 namespace lira {
 

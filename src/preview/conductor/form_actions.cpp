@@ -1,9 +1,9 @@
 // The actions the client sends, and the answers that travel back as reports.
 #include "parentlink/wire/webmail_config.h"
-#include "preview/browser_opener.h"
+#include "preview/conductor/browser_opener.h"
 #include "preview/logic/visit_dom_messages.h"
 #include "preview/logic/zoom_level.h"
-#include "preview/preview_form.h"
+#include "preview/conductor/preview_form.h"
 
 namespace lira {
 

@@ -1,5 +1,5 @@
 // The context menu's commands, carried out by the preview window.
-#include "preview/preview_form.h"
+#include "preview/conductor/preview_form.h"
 
 namespace lira {
 

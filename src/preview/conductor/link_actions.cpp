@@ -2,7 +2,7 @@
 // outside the preview once the engine has its answer.
 #include "platform/file_manager.h"
 #include "platform/file_opener.h"
-#include "preview/preview_form.h"
+#include "preview/conductor/preview_form.h"
 
 namespace lira {
 

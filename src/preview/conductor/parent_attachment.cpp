@@ -1,4 +1,4 @@
-#include "preview/parent_attachment.h"
+#include "preview/conductor/parent_attachment.h"
 
 #include "platform/crash_handler.h"
 #include "textutil/str_helpers.h"

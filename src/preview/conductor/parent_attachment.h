@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "preview/client_channel.h"
-#include "preview/form_timer.h"
-#include "preview/preview_window_system.h"
-#include "preview/watchdogs.h"
+#include "preview/conductor/client_channel.h"
+#include "preview/conductor/form_timer.h"
+#include "preview/conductor/preview_window_system.h"
+#include "preview/conductor/watchdogs.h"
 
 namespace lira {
 

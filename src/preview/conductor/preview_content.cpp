@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "preview/logic/page_script.h"
-#include "preview/preview_form.h"
+#include "preview/conductor/preview_form.h"
 #include "textutil/encoding.h"
 
 namespace lira {

@@ -1,4 +1,4 @@
-#include "preview/preview_form.h"
+#include "preview/conductor/preview_form.h"
 
 namespace lira {
 namespace {

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "parentlink/wire/webmail_config.h"
-#include "preview/browser_factory.h"
-#include "preview/client_channel.h"
-#include "preview/form_timer.h"
+#include "preview/logic/browser_factory.h"
+#include "preview/conductor/client_channel.h"
+#include "preview/conductor/form_timer.h"
 #include "preview/logic/content_loader.h"
 #include "preview/logic/context_menu_commands.h"
 #include "preview/logic/navigation_guard.h"
@@ -22,9 +22,9 @@
 #include "preview/logic/selection_request.h"
 #include "preview/logic/shown_content.h"
 #include "preview/logic/translation.h"
-#include "preview/parent_attachment.h"
-#include "preview/preview_window_system.h"
-#include "preview/private_temp_files.h"
+#include "preview/conductor/parent_attachment.h"
+#include "preview/conductor/preview_window_system.h"
+#include "preview/conductor/private_temp_files.h"
 
 namespace lira {
 

@@ -1,4 +1,4 @@
-#include "preview/private_temp_files.h"
+#include "preview/conductor/private_temp_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <exception>
 #include <utility>
 
-#include "preview/engine/private_cache_folder.h"
+#include "platform/files/private_folder.h"
 #include "textutil/encoding.h"
 #include "textutil/text_files.h"
 

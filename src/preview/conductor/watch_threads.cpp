@@ -1,7 +1,7 @@
 #include "parentlink/heartbeat.h"
 #include "parentlink/main_loop_beat.h"
 #include "parentlink/watch_thread.h"
-#include "preview/watchdogs.h"
+#include "preview/conductor/watchdogs.h"
 
 namespace lira {
 namespace {

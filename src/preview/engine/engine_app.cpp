@@ -7,7 +7,8 @@
 
 #include "platform/debugger.h"
 #include "preview/engine/engine_start_check.h"
-#include "preview/engine/private_cache_folder.h"
+#include "platform/files/private_folder.h"
+#include "preview/engine/engine_cache_dir.h"
 #include "textutil/encoding.h"
 #include "textutil/module_paths.h"
 

@@ -7,9 +7,9 @@
 #include <gtk/gtk.h>
 
 #include "platform/message_dispatcher.h"
-#include "preview/browser_factory.h"
+#include "preview/logic/browser_factory.h"
 #include "preview/engine/engine_app.h"
-#include "preview/preview_window_system.h"
+#include "preview/conductor/preview_window_system.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 

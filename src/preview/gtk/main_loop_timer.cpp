@@ -1,6 +1,6 @@
 #include <glib.h>
 
-#include "preview/form_timer.h"
+#include "preview/conductor/form_timer.h"
 
 namespace lira {
 namespace {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "preview/browser_factory.h"
-#include "preview/engine/browser_engine.h"
+#include "preview/logic/browser_factory.h"
+#include "preview/logic/browser_engine.h"
 #include "preview/gtk/webkit_leash.h"
 #include "preview/logic/context_menu_commands.h"
 #include "preview/logic/navigation_guard.h"

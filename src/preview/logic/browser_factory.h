@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/engine/browser_engine.h"
+#include "preview/logic/browser_engine.h"
 #include "preview/logic/context_menu_commands.h"
 #include "preview/logic/navigation_guard.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "preview/browser_factory.h"
-#include "preview/form_timer.h"
-#include "preview/preview_window_system.h"
-#include "preview/watchdogs.h"
+#include "preview/logic/browser_factory.h"
+#include "preview/conductor/form_timer.h"
+#include "preview/conductor/preview_window_system.h"
+#include "preview/conductor/watchdogs.h"
 
 namespace lira {
 

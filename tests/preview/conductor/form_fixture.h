@@ -9,7 +9,7 @@
 
 #include "form_fakes.h"
 #include "platform/message_dispatcher.h"
-#include "preview/preview_form.h"
+#include "preview/conductor/preview_form.h"
 
 namespace lira {
 

@@ -1,6 +1,6 @@
 // The refresh's private copies: written only into a folder no one else can write to, through
 // the descriptor that created them, and removed when their owner ends.
-#include "preview/private_temp_files.h"
+#include "preview/conductor/private_temp_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
