@@ -101,7 +101,7 @@ TEST_F(ShellDesktop, ConfiguredBrowserGetsTheAddressAsOneArgument) {
 
 TEST_F(ShellDesktop, OpensADocumentWithItsApplication) {
   const std::string doc = files_.Write("report 'q' $(id);.pdf", "%PDF-1.4\n");
-  ASSERT_TRUE(ShellOpenFile(FromUtf8(doc)));
+  ASSERT_TRUE(OpenWithDefaultApp(FromUtf8(doc)));
   EXPECT_EQ(Recorded("viewer"), (Argv{doc}));
 }
 
@@ -110,12 +110,12 @@ TEST_F(ShellDesktop, NeverOpensPrograms) {
     return test::WriteWithMode(files_, name, bytes, mode);
   };
   // Each of these has the viewer as its default application in the sandbox.
-  EXPECT_FALSE(ShellOpenFile(file("setup.exe", "MZ", 0644)));
-  EXPECT_FALSE(ShellOpenFile(file("script.sh", "#!/bin/sh\necho hi\n", 0644)));
-  EXPECT_FALSE(ShellOpenFile(file("app.desktop", "[Desktop Entry]\nExec=x\n", 0644)));
-  EXPECT_FALSE(ShellOpenFile(file("runnable.pdf", "%PDF-1.4\n", 0755)));
-  EXPECT_FALSE(ShellOpenFile(FromUtf8(files_.Path() + "/missing.pdf")));
-  EXPECT_FALSE(ShellOpenFile(FromUtf8(files_.Path())));
+  EXPECT_FALSE(OpenWithDefaultApp(file("setup.exe", "MZ", 0644)));
+  EXPECT_FALSE(OpenWithDefaultApp(file("script.sh", "#!/bin/sh\necho hi\n", 0644)));
+  EXPECT_FALSE(OpenWithDefaultApp(file("app.desktop", "[Desktop Entry]\nExec=x\n", 0644)));
+  EXPECT_FALSE(OpenWithDefaultApp(file("runnable.pdf", "%PDF-1.4\n", 0755)));
+  EXPECT_FALSE(OpenWithDefaultApp(FromUtf8(files_.Path() + "/missing.pdf")));
+  EXPECT_FALSE(OpenWithDefaultApp(FromUtf8(files_.Path())));
   EXPECT_TRUE(NothingRecorded());
 }
 
@@ -124,7 +124,7 @@ TEST_F(ShellDesktop, FileManagerOnTheBusShowsTheFileSelected) {
   const test::FakeFileManager fileManager;
   ASSERT_TRUE(fileManager.Ready());
   const std::string doc = files_.Write("报告 #1.pdf", "%PDF");
-  ASSERT_TRUE(ShowFileInExplorer(FromUtf8(doc)));
+  ASSERT_TRUE(ShowInFileManager(FromUtf8(doc)));
   EXPECT_EQ(fileManager.ShownUris(), (std::vector<std::string>{FileUri(doc)}));
   EXPECT_TRUE(NothingRecorded());
 }
@@ -132,7 +132,7 @@ TEST_F(ShellDesktop, FileManagerOnTheBusShowsTheFileSelected) {
 TEST_F(ShellDesktop, WithoutFileManagerTheFolderOpens) {
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) GTEST_SKIP() << "no session bus";
   const std::string doc = files_.Write("sub dir/a.pdf", "%PDF");
-  ASSERT_TRUE(ShowFileInExplorer(FromUtf8(doc)));
+  ASSERT_TRUE(ShowInFileManager(FromUtf8(doc)));
   // GIO hands a local folder to "%U" as its path.
   EXPECT_EQ(Recorded("folder"), (Argv{files_.Path() + "/sub dir"}));
 }
@@ -140,7 +140,7 @@ TEST_F(ShellDesktop, WithoutFileManagerTheFolderOpens) {
 TEST_F(ShellDesktop, DocumentWithoutApplicationGetsTheOpenWithDialog) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs $DISPLAY";
   const std::string doc = files_.Write("data.lira-unknown", std::string("\x01\x02\x03\x04", 4));
-  ASSERT_TRUE(ShellOpenFile(FromUtf8(doc)));
+  ASSERT_TRUE(OpenWithDefaultApp(FromUtf8(doc)));
   GtkWidget* chooser = nullptr;
   GList* toplevels = gtk_window_list_toplevels();
   for (GList* w = toplevels; w != nullptr; w = w->next) {

@@ -11,7 +11,7 @@
 namespace lira {
 
 bool OpenInBrowser(std::u16string_view address, std::u16string_view httpBrowserExtName,
-                   ProcessLauncher& launcher) {
+                   IProcessLauncher& launcher) {
   if (!IsWebAddress(address)) return false;
   if (FileExists(httpBrowserExtName)) {
     // The program that was found, not one of the same name in PATH.

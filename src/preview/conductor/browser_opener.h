@@ -12,6 +12,6 @@ namespace lira {
 // with the address as its one argument; otherwise, or when that fails, OpenURLInBrowser. True
 // when a browser was started.
 bool OpenInBrowser(std::u16string_view address, std::u16string_view httpBrowserExtName,
-                   ProcessLauncher& launcher = SystemLauncher());
+                   IProcessLauncher& launcher = SystemLauncher());
 
 }  // namespace lira

@@ -41,6 +41,37 @@ void ClientChannel::ServeMessageWindow(const WindowMessage& message) {
   HandleClientMessage(message);
 }
 
+void ClientChannel::ReportHandles() {
+  outAction_.IPCHandle = MessageWindowHandle();
+  Report(BrowserAction::baResetHandle);
+}
+
+void ClientChannel::ReportStatus(const std::u16string& text) {
+  outAction_.HintStr = text;
+  Report(BrowserAction::baHintStr);
+}
+
+void ClientChannel::ReportMailTo(const std::u16string& mailTo) {
+  outAction_.MailTo = mailTo;
+  Report(BrowserAction::baMailTo);
+}
+
+void ClientChannel::ReportCallback(const std::u16string& action, const std::u16string& params) {
+  outAction_.CallbackAction = action;
+  outAction_.CallbackParams = params;
+  Report(BrowserAction::baCallback);
+}
+
+void ClientChannel::ReportDroppedFiles(const std::u16string& paths) {
+  outAction_.DragDropFiles = paths;
+  Report(BrowserAction::baDragDropFiles);
+}
+
+void ClientChannel::ReportSelection(const std::u16string& text) {
+  outAction_.SelectedHtml = text;
+  Report(BrowserAction::baGetSelectedHtml);
+}
+
 void ClientChannel::Report(BrowserAction code) {
   if (!windows_.IsWindow(reportWindow_)) return;
   outAction_.DoAction = code;

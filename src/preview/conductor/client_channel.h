@@ -1,7 +1,7 @@
 // The preview's channel to the mail client: the message window (hidden), the action record last
-// received and the record every report is built from. It reads each action message (and, when
-// asked, the configuration it carries), hands the action on, and sends reports to the client's
-// report window.
+// received and the reports. It reads each action message (and, when asked, the configuration it
+// carries), hands the action on, and sends reports to the client's report window. Every report
+// carries the fields of the reports before it, as the client expects.
 #pragma once
 
 #include <functional>
@@ -36,14 +36,23 @@ class ClientChannel {
   // the client is done with. False for any other message.
   bool HandleClientMessage(const WindowMessage& message);
 
-  // The fields of the next report; Report sends them with `code`.
-  ActionRecord& Outgoing() { return outAction_; }
-  const ActionRecord& Outgoing() const { return outAction_; }
   const ActionRecord& Received() const { return inAction_; }
   // Takes the received mail's HTML: from here the shown-content record and the load hold it.
   std::string TakeReceivedHtml() { return std::exchange(inAction_.DirectHTML, {}); }
-  // Sends a report, as long as the report window exists.
-  void Report(BrowserAction code);
+
+  // The reports, each sent as long as the report window exists.
+  // baResetHandle: the hidden message window, the client's way to us from now on.
+  void ReportHandles();
+  // baHintStr: the status text.
+  void ReportStatus(const std::u16string& text);
+  // baMailTo: a "mailto:" link the user clicked.
+  void ReportMailTo(const std::u16string& mailTo);
+  // baCallback: a page's call for the client.
+  void ReportCallback(const std::u16string& action, const std::u16string& params);
+  // baDragDropFiles: the dropped files' paths, each followed by "\r\n".
+  void ReportDroppedFiles(const std::u16string& paths);
+  // baGetSelectedHtml: the selection as plain text, possibly empty.
+  void ReportSelection(const std::u16string& text);
 
   WindowHandle ReportWindow() const { return reportWindow_; }
   void SetReportWindow(WindowHandle window) { reportWindow_ = window; }
@@ -52,6 +61,8 @@ class ClientChannel {
   void ServeMessageWindow(const WindowMessage& message);
 
  private:
+  void Report(BrowserAction code);
+
   IPreviewWindowSystem& windows_;
   ConfigRecord& config_;
   Hooks hooks_;

@@ -7,9 +7,9 @@
 
 namespace lira {
 
-class FormTimer {
+class IFormTimer {
  public:
-  virtual ~FormTimer() = default;
+  virtual ~IFormTimer() = default;
 
   // Starting a running timer restarts its interval.
   virtual void Start() = 0;
@@ -19,13 +19,13 @@ class FormTimer {
 };
 
 // Creates timers; the GTK host makes main-loop timers, tests make fakes.
-class FormTimerFactory {
+class IFormTimerFactory {
  public:
-  virtual ~FormTimerFactory() = default;
-  virtual std::unique_ptr<FormTimer> Create(int intervalMs) = 0;
+  virtual ~IFormTimerFactory() = default;
+  virtual std::unique_ptr<IFormTimer> Create(int intervalMs) = 0;
 };
 
 // Main-loop timers of GLib.
-std::unique_ptr<FormTimerFactory> MakeMainLoopTimerFactory();
+std::unique_ptr<IFormTimerFactory> MakeMainLoopTimerFactory();
 
 }  // namespace lira

@@ -1,39 +1,26 @@
-// The leash's side of the preview window: the state the link decisions read, and what they do
-// outside the preview once the engine has its answer.
+#include "preview/conductor/link_actions.h"
+
 #include "platform/file_manager.h"
 #include "platform/file_opener.h"
-#include "preview/conductor/preview_form.h"
+#include "preview/conductor/browser_opener.h"
 
 namespace lira {
 
-NavigationContext PreviewForm::NavigationState() const {
-  NavigationContext context{.viewMode = config_.ViewMode, .lastContentUrl = shownContent_.Url()};
-  if (services_.fileExists) {
-    context.fileExists = [exists = services_.fileExists](std::u16string_view path) {
-      return exists(std::u16string(path));
-    };
-  }
-  return context;
+LinkActions::LinkActions(const ConfigRecord& config, ClientChannel& channel)
+    : config_(config), channel_(channel) {}
+
+bool LinkActions::OpenInBrowser(const std::u16string& address) {
+  return lira::OpenInBrowser(address, config_.HttpBrowserExtName);
 }
 
-bool PreviewForm::TakeOwnNavigation(NavigationKind kind, bool redirect,
-                                    std::u16string_view address) {
-  return loader_.TakeOwnNavigation(kind, redirect, address);
+void LinkActions::SendMailTo(const std::u16string& mailTo) { channel_.ReportMailTo(mailTo); }
+
+void LinkActions::SendCallback(const std::u16string& action, const std::u16string& params) {
+  channel_.ReportCallback(action, params);
 }
 
-void PreviewForm::SendMailTo(const std::u16string& mailTo) {
-  channel_.Outgoing().MailTo = mailTo;
-  channel_.Report(BrowserAction::baMailTo);
-}
+void LinkActions::ShowInFileManager(const std::u16string& path) { lira::ShowInFileManager(path); }
 
-void PreviewForm::SendCallback(const std::u16string& action, const std::u16string& params) {
-  channel_.Outgoing().CallbackAction = action;
-  channel_.Outgoing().CallbackParams = params;
-  channel_.Report(BrowserAction::baCallback);
-}
-
-void PreviewForm::ShowFileInExplorer(const std::u16string& path) { lira::ShowFileInExplorer(path); }
-
-void PreviewForm::ShellOpenFile(const std::u16string& path) { lira::ShellOpenFile(path); }
+void LinkActions::OpenWithDefaultApp(const std::u16string& path) { lira::OpenWithDefaultApp(path); }
 
 }  // namespace lira

@@ -11,7 +11,7 @@ constexpr int kExitWatchMaxFailures = 3;
 
 }  // namespace
 
-ParentAttachment::ParentAttachment(IPreviewWindowSystem& windows, FormTimerFactory& timers,
+ParentAttachment::ParentAttachment(IPreviewWindowSystem& windows, IFormTimerFactory& timers,
                                    std::unique_ptr<IWatchdogs> watchdogs,
                                    std::function<void()> terminate, const ClientChannel& channel)
     : windows_(windows),

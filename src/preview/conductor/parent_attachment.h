@@ -16,7 +16,7 @@ class ParentAttachment {
  public:
   // `terminate` ends the process at once with exit code 0; the exit watch calls it when the
   // parent window or the channel's report window has been gone for a while.
-  ParentAttachment(IPreviewWindowSystem& windows, FormTimerFactory& timers,
+  ParentAttachment(IPreviewWindowSystem& windows, IFormTimerFactory& timers,
                    std::unique_ptr<IWatchdogs> watchdogs, std::function<void()> terminate,
                    const ClientChannel& channel);
   // Stops the watches and tells the crash handler of no window.
@@ -44,7 +44,7 @@ class ParentAttachment {
   std::function<void()> terminate_;
   const ClientChannel& channel_;
   WindowHandle parentWindow_ = 0;
-  std::unique_ptr<FormTimer> exitWatch_;
+  std::unique_ptr<IFormTimer> exitWatch_;
   int exitWatchFailures_ = 0;  // in a row
 };
 

@@ -1,17 +1,15 @@
-// Loading content: the first request after start, addresses and files, HTML strings, the
-// temporary file for a refresh, the highlight after each load and the configured page script.
+#include "preview/conductor/preview_content.h"
+
 #include <glib.h>
 
 #include <filesystem>
 
 #include "preview/logic/page_script.h"
-#include "preview/conductor/preview_form.h"
+#include "preview/logic/zoom_level.h"
 #include "textutil/encoding.h"
 
 namespace lira {
 namespace {
-
-constexpr char16_t kBlankPage[] = u"about:blank";
 
 bool IsLocalPath(const std::u16string& target) { return !target.empty() && target[0] == u'/'; }
 
@@ -29,37 +27,50 @@ bool IsFolder(const std::u16string& path) {
 
 }  // namespace
 
-void PreviewForm::StartContent(bool startMessageRead) {
-  services_.windows->SetCaption(config_.Email);
-  // The first request: the loader holds it until the browser may load, and a later request of
-  // the client replaces it.
-  if (!config_.LoginURL.empty()) {
-    NavigateTo(config_.LoginURL);
-  } else if (startMessageRead) {
-    ExecuteAction(channel_.Received().DoAction);
+PreviewContent::PreviewContent(const ConfigRecord& config, Hooks hooks)
+    : config_(config),
+      hooks_(std::move(hooks)),
+      loader_({.scheduleHandOver = [this] { hooks_.whenIdle([this] { loader_.HandOver(); }); },
+               .loadEnded = [this](bool ours) { OnLoadEnded(ours); }}) {}
+
+PreviewContent::~PreviewContent() { loader_.SetTarget(nullptr); }
+
+void PreviewContent::SetBrowser(IBrowserEngine* browser) {
+  browser_ = browser;
+  if (browser_ == nullptr) {
+    ready_ = false;
+    loader_.SetTarget(nullptr);
+    return;
   }
+  if (zoomLevel_) browser_->SetZoomLevel(*zoomLevel_);
+  if (ready_) loader_.SetTarget(browser_);
 }
 
-void PreviewForm::NavigateTo(const std::u16string& address) {
+void PreviewContent::Ready() {
+  ready_ = true;
+  if (browser_ != nullptr) loader_.SetTarget(browser_);
+}
+
+void PreviewContent::NavigateTo(const std::u16string& address) {
   std::u16string target;
   if (!address.empty()) {
-    shownContent_.SetUrl(address);
+    shown_.SetUrl(address);
     target = address;
   } else {
-    target = shownContent_.Url();
+    target = shown_.Url();
   }
   if (!IsLocalPath(target)) {
     loader_.Request({ContentRequest::Kind::Address, target});
-  } else if (services_.fileExists(target)) {
+  } else if (hooks_.fileExists(target)) {
     loader_.Request({ContentRequest::Kind::Address, FileUri(target)});
   } else {
     LoadBlank();
   }
 }
 
-void PreviewForm::DisplayHtml(std::string html) {
+void PreviewContent::DisplayHtml(std::string html) {
   auto shared = std::make_shared<const std::string>(std::move(html));
-  shownContent_.SetHtml(shared);
+  shown_.SetHtml(shared);
   if (!shared->empty()) {
     loader_.Request({ContentRequest::Kind::Html, {}, std::move(shared)});
   } else {
@@ -67,23 +78,66 @@ void PreviewForm::DisplayHtml(std::string html) {
   }
 }
 
-void PreviewForm::LoadBlank() { loader_.Request({ContentRequest::Kind::Address, kBlankPage}); }
+void PreviewContent::Home() { loader_.Request({ContentRequest::Kind::Address, config_.LoginURL}); }
 
-void PreviewForm::SaveHtmlToTempFile() {
-  if (shownContent_.Html().empty() || !IsFolder(config_.TempDirectory)) return;
-  // Without a file the refresh loads an empty address.
-  const std::u16string name =
-      tempFiles_.Write(config_.TempDirectory, FromUtf8(shownContent_.Html()));
-  if (!name.empty()) shownContent_.SetUrl(name);
+void PreviewContent::Back() { loader_.Request({ContentRequest::Kind::Back, {}}); }
+
+void PreviewContent::Forward() { loader_.Request({ContentRequest::Kind::Forward, {}}); }
+
+void PreviewContent::Reload() { loader_.Request({ContentRequest::Kind::Reload, {}}); }
+
+void PreviewContent::Stop() {
+  loader_.DropPending();
+  if (browser_ != nullptr) browser_->StopLoad();
 }
 
-void PreviewForm::OnLoadEnded(bool ours) {
-  if (!IsBrowserInitialised()) return;
+void PreviewContent::Refresh() {
+  if (!shown_.Html().empty()) {
+    SaveHtmlToTempFile();
+    NavigateTo(shown_.Url());
+  } else {
+    Reload();
+  }
+}
+
+void PreviewContent::SetZoom(int percent) {
+  zoomLevel_ = ZoomPercentToLevel(percent);
+  if (browser_ != nullptr) browser_->SetZoomLevel(*zoomLevel_);
+}
+
+NavigationContext PreviewContent::NavigationState() const {
+  NavigationContext context{.viewMode = config_.ViewMode, .lastContentUrl = shown_.Url()};
+  if (hooks_.fileExists) {
+    context.fileExists = [exists = hooks_.fileExists](std::u16string_view path) {
+      return exists(std::u16string(path));
+    };
+  }
+  return context;
+}
+
+bool PreviewContent::TakeOwnNavigation(NavigationKind kind, bool redirect,
+                                       std::u16string_view address) {
+  return loader_.TakeOwnNavigation(kind, redirect, address);
+}
+
+void PreviewContent::LoadBlank() {
+  loader_.Request({ContentRequest::Kind::Address, std::u16string(kBlankPage)});
+}
+
+void PreviewContent::SaveHtmlToTempFile() {
+  if (shown_.Html().empty() || !IsFolder(config_.TempDirectory)) return;
+  // Without a file the refresh loads an empty address.
+  const std::u16string name = tempFiles_.Write(config_.TempDirectory, FromUtf8(shown_.Html()));
+  if (!name.empty()) shown_.SetUrl(name);
+}
+
+void PreviewContent::OnLoadEnded(bool ours) {
+  if (browser_ == nullptr) return;
   if (ours) Highlight();
   RunPageScript();
 }
 
-void PreviewForm::Highlight() {
+void PreviewContent::Highlight() {
   if (!highlightText_.empty()) {
     browser_->Find(highlightText_);
   } else if (finding_) {
@@ -93,7 +147,7 @@ void PreviewForm::Highlight() {
   finding_ = !highlightText_.empty();
 }
 
-void PreviewForm::RunPageScript() {
+void PreviewContent::RunPageScript() {
   if (!config_.ExecuteScripts || config_.Script.empty()) return;
   if (ScriptMatchesAddress(config_.Script, browser_->MainFrameUri())) {
     browser_->ExecuteJavaScript(config_.Script);

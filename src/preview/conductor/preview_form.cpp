@@ -14,8 +14,9 @@ PreviewForm::PreviewForm(PreviewFormServices services)
                 .close = [this] { Close(); }}),
       attachment_(*services_.windows, *services_.timers, std::move(services_.watchdogs),
                   services_.terminate, channel_),
-      loader_({.scheduleHandOver = [this] { services_.whenIdle([this] { loader_.HandOver(); }); },
-               .loadEnded = [this](bool ours) { OnLoadEnded(ours); }}),
+      content_(config_, services_.content),
+      links_(config_, channel_),
+      selection_(config_, content_, links_, channel_),
       browserRetry_(services_.timers->Create(kBrowserRetryIntervalMs)) {
   browserRetry_->OnTimer = [this] { RetryBrowserCreation(); };
 }
@@ -23,10 +24,25 @@ PreviewForm::PreviewForm(PreviewFormServices services)
 PreviewForm::~PreviewForm() {
   // The main loop has ended: nothing answers the hang watch while the browser goes.
   attachment_.StopWatches();
-  loader_.SetTarget(nullptr);
+  content_.SetBrowser(nullptr);
 }
 
 // --- Lifecycle -------------------------------------------------------------------------------
+
+void PreviewForm::Start(StartRequest request) {
+  StartHangWatch();
+  // Parsed once, and its text freed: a start message may hold a mail of many MiB.
+  bool startMessageRead = false;
+  if (!request.startMessage.empty()) {
+    startMessageRead = channel_.Receive(std::move(request.startMessage), true, false);
+  } else {
+    config_.ParentWindow = request.parentWindow;
+    config_.IPCHandle = request.reportWindow;
+  }
+  AttachToParent();
+  Show();
+  StartContent(startMessageRead);
+}
 
 void PreviewForm::StartHangWatch() { attachment_.WatchMainLoop(); }
 
@@ -35,8 +51,7 @@ void PreviewForm::AttachToParent() {
   channel_.SetReportWindow(config_.IPCHandle);
   attachment_.AttachTo(config_.ParentWindow);
   attachment_.SetCrashNoticeTarget(config_.RetrDumpMsgWinHandle);
-  channel_.Outgoing().IPCHandle = channel_.MessageWindowHandle();
-  channel_.Report(BrowserAction::baResetHandle);
+  channel_.ReportHandles();
 }
 
 void PreviewForm::Show() {
@@ -45,19 +60,28 @@ void PreviewForm::Show() {
   if (!browser_) browserRetry_->Start();
 }
 
-void PreviewForm::CreateBrowser() {
-  const bool pageScripts = config_.ViewMode != PreviewMode::vmPreview;
-  browser_ = services_.browsers->CreateBrowser(pageScripts, *this, *this, *this);
-  if (!browser_) return;
-  browser_->SetLoadEventHandler([this](LoadEvent event) { loader_.OnLoadEvent(event); });
-  browser_->SetMessageHandler([this](const std::string& name, const UserMessageArgs& args) {
-    selectionAnswers_.OnMessage(name, args);
-  });
-  if (zoomLevel_) browser_->SetZoomLevel(*zoomLevel_);
-  browser_->WhenReady([this] {
-    if (IsBrowserInitialised()) loader_.SetTarget(browser_.get());
-  });
+void PreviewForm::StartContent(bool startMessageRead) {
+  services_.windows->SetCaption(config_.Email);
+  // The first request: the content holds it until the browser may load, and a later request of
+  // the client replaces it.
+  if (!config_.LoginURL.empty()) {
+    content_.NavigateTo(config_.LoginURL);
+  } else if (startMessageRead) {
+    ExecuteAction(channel_.Received().DoAction);
+  }
 }
+
+void PreviewForm::CreateBrowser() {
+  browser_ = services_.browsers->CreateBrowser(
+      {.pageScripts = config_.ViewMode != PreviewMode::vmPreview,
+       .events = *this,
+       .guard = content_,
+       .links = links_,
+       .translate = [this](const std::u16string& text) { selection_.Translate(text); }});
+  content_.SetBrowser(browser_.get());
+}
+
+void PreviewForm::OnReady() { content_.Ready(); }
 
 void PreviewForm::RetryBrowserCreation() {
   browserRetry_->Stop();
@@ -66,8 +90,8 @@ void PreviewForm::RetryBrowserCreation() {
 }
 
 void PreviewForm::Close() {
-  closing_ = true;
-  loader_.SetTarget(nullptr);
+  browserRetry_->Stop();
+  content_.SetBrowser(nullptr);
   attachment_.Detach();
   services_.windows->QuitLoop();
 }
@@ -76,28 +100,69 @@ void PreviewForm::Close() {
 
 void PreviewForm::ServeFormWindow(const WindowMessage& message) {
   if (channel_.HandleClientMessage(message)) return;
-  switch (message.number) {
-    case WM_CLOSE:
-      Close();
+  if (message.number == WM_CLOSE) Close();
+}
+
+void PreviewForm::ExecuteAction(BrowserAction code) {
+  using enum BrowserAction;
+  switch (code) {
+    case baPrior:
+      content_.Back();
+      break;
+    case baNext:
+      content_.Forward();
+      break;
+    case baStop:
+      content_.Stop();
+      break;
+    case baRefresh:
+      content_.Refresh();
+      break;
+    case baHome:
+      content_.Home();
+      break;
+    case baNavigate:
+      content_.NavigateTo(channel_.Received().Url);
+      break;
+    case baSetZoom:
+      content_.SetZoom(channel_.Received().ZoomPercent);
+      break;
+    case baGetSelectedHtml:
+      selection_.RequestForClient();
+      break;
+    case baSearchAndHighlight:
+      content_.SetHighlight(channel_.Received().HighlightText);
+      break;
+    case baResetHandle:
+      ResetHandles();
+      break;
+    case baDisplayHTML:
+      content_.DisplayHtml(channel_.TakeReceivedHtml());
+      break;
+    case baTranslation:
+      selection_.Translate(u"");
       break;
     default:
+      // The codes that only travel as reports, and baClose: the client closes with WM_CLOSE.
       break;
   }
 }
 
-void PreviewForm::OnStatusMessage(const std::u16string& text) {
-  channel_.Outgoing().HintStr = text;
-  channel_.Report(BrowserAction::baHintStr);
+void PreviewForm::ResetHandles() {
+  const ActionRecord& received = channel_.Received();
+  if (services_.windows->IsWindow(received.ParentHandle)) {
+    attachment_.AttachTo(received.ParentHandle);
+    attachment_.SetCrashNoticeTarget(received.RetrDumpMsgWinHandle);
+  }
+  if (services_.windows->IsWindow(received.IPCHandle)) channel_.SetReportWindow(received.IPCHandle);
 }
 
 void PreviewForm::OnFilesDropped(const std::vector<std::u16string>& paths) {
   std::u16string list;
   for (const std::u16string& path : paths) {
-    if (services_.fileExists(path)) list += path + u"\r\n";
+    if (services_.content.fileExists(path)) list += path + u"\r\n";
   }
-  if (list.empty()) return;
-  channel_.Outgoing().DragDropFiles = list;
-  channel_.Report(BrowserAction::baDragDropFiles);
+  if (!list.empty()) channel_.ReportDroppedFiles(list);
 }
 
 }  // namespace lira

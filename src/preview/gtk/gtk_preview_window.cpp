@@ -167,15 +167,12 @@ bool GtkPreviewWindow::PostMessage(WindowHandle window, std::uint32_t msg, std::
 
 // --- Browser ---------------------------------------------------------------------------------
 
-std::unique_ptr<IBrowserEngine> GtkPreviewWindow::CreateBrowser(bool pageScripts,
-                                                                IBrowserEvents& events,
-                                                                INavigationGuard& guard,
-                                                                ContextMenuActions& menuActions) {
+std::unique_ptr<IBrowserEngine> GtkPreviewWindow::CreateBrowser(BrowserSetup setup) {
   if (view_ != nullptr || Destroyed()) return nullptr;
   WebKitWebContext* context = engine_.ViewContext();
   if (context == nullptr) return nullptr;
-  auto browser = std::make_unique<WebKitBrowser>(context, pageScripts, guard, menuActions, events,
-                                                 [this] { TakeFocusOnClick(); });
+  auto browser =
+      std::make_unique<WebKitBrowser>(context, std::move(setup), [this] { TakeFocusOnClick(); });
   view_ = GTK_WIDGET(browser->WebView());
   g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
   gtk_container_add(GTK_CONTAINER(window_), view_);

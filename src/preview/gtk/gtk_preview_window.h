@@ -7,9 +7,9 @@
 #include <gtk/gtk.h>
 
 #include "platform/message_dispatcher.h"
-#include "preview/logic/browser_factory.h"
-#include "preview/engine/engine_app.h"
 #include "preview/conductor/preview_window_system.h"
+#include "preview/engine/engine_app.h"
+#include "preview/logic/browser_factory.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 
@@ -39,10 +39,8 @@ class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFacto
   bool PostMessage(WindowHandle window, std::uint32_t msg, std::uint32_t wParam,
                    std::uint32_t lParam) override;
 
-  // IBrowserFactory
-  std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts, IBrowserEvents& events,
-                                                INavigationGuard& guard,
-                                                ContextMenuActions& menuActions) override;
+  // IBrowserFactory: none without the engine's context or once X destroyed the window.
+  std::unique_ptr<IBrowserEngine> CreateBrowser(BrowserSetup setup) override;
 
   // Whether X destroyed our window under us (with the client's window).
   bool Destroyed() const;

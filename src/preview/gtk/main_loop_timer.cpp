@@ -5,7 +5,7 @@
 namespace lira {
 namespace {
 
-class MainLoopTimer final : public FormTimer {
+class MainLoopTimer final : public IFormTimer {
  public:
   explicit MainLoopTimer(int intervalMs) : interval_(intervalMs) {}
   ~MainLoopTimer() override { Stop(); }
@@ -33,16 +33,16 @@ class MainLoopTimer final : public FormTimer {
   guint source_ = 0;
 };
 
-class MainLoopTimerFactory final : public FormTimerFactory {
+class MainLoopTimerFactory final : public IFormTimerFactory {
  public:
-  std::unique_ptr<FormTimer> Create(int intervalMs) override {
+  std::unique_ptr<IFormTimer> Create(int intervalMs) override {
     return std::make_unique<MainLoopTimer>(intervalMs);
   }
 };
 
 }  // namespace
 
-std::unique_ptr<FormTimerFactory> MakeMainLoopTimerFactory() {
+std::unique_ptr<IFormTimerFactory> MakeMainLoopTimerFactory() {
   return std::make_unique<MainLoopTimerFactory>();
 }
 

@@ -12,7 +12,6 @@ namespace lira {
 namespace {
 
 constexpr double kZoomStep = 1.2;
-constexpr char16_t kBlankPage[] = u"about:blank";
 constexpr char kOwnScriptWorld[] = "lira-browser";
 
 WebKitSettings* NewSettings(bool pageScripts) {
@@ -43,11 +42,10 @@ std::vector<std::string> UrisOf(GtkSelectionData* data) {
 
 }  // namespace
 
-WebKitBrowser::WebKitBrowser(WebKitWebContext* context, bool pageScripts, INavigationGuard& guard,
-                             ContextMenuActions& menuActions, IBrowserEvents& events,
+WebKitBrowser::WebKitBrowser(WebKitWebContext* context, BrowserSetup setup,
                              std::function<void()> clicked)
-    : cancellable_(g_cancellable_new()), events_(events), clicked_(std::move(clicked)) {
-  WebKitSettings* settings = NewSettings(pageScripts);
+    : cancellable_(g_cancellable_new()), events_(setup.events), clicked_(std::move(clicked)) {
+  WebKitSettings* settings = NewSettings(setup.pageScripts);
   view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr)));
   g_object_unref(settings);
@@ -60,8 +58,9 @@ WebKitBrowser::WebKitBrowser(WebKitWebContext* context, bool pageScripts, INavig
   g_signal_connect(view_, "drag-leave", G_CALLBACK(OnDragLeave), this);
   g_signal_connect(view_, "drag-drop", G_CALLBACK(OnDragDrop), this);
   g_signal_connect(view_, "drag-data-received", G_CALLBACK(OnDragDataReceived), this);
-  leash_ = std::make_unique<WebKitLeash>(view_, guard, [this] { RunReadyCallbacks(); });
-  menu_ = AttachWebKitContextMenu(view_, *leash_, menuActions);
+  leash_ =
+      std::make_unique<WebKitLeash>(view_, setup.guard, setup.links, [this] { events_.OnReady(); });
+  menu_ = AttachWebKitContextMenu(view_, *leash_, std::move(setup.translate));
 }
 
 WebKitBrowser::~WebKitBrowser() {
@@ -74,7 +73,7 @@ WebKitBrowser::~WebKitBrowser() {
 }
 
 std::vector<std::u16string> WebKitBrowser::LoadHtml(const std::string& html) {
-  webkit_web_view_load_html(view_, html.c_str(), "about:blank");
+  webkit_web_view_load_html(view_, html.c_str(), ToUtf8(kBlankPage).c_str());
   return {kBlankPage};
 }
 
@@ -110,18 +109,6 @@ std::vector<std::u16string> WebKitBrowser::Reload() {
   std::vector<std::u16string> addresses{MainFrameUri()};
   webkit_web_view_reload(view_);
   return addresses;
-}
-
-void WebKitBrowser::WhenReady(std::function<void()> ready) {
-  if (leash_->FilterSettled()) {
-    ready();
-  } else {
-    whenReady_.push_back(std::move(ready));
-  }
-}
-
-void WebKitBrowser::RunReadyCallbacks() {
-  for (auto& ready : std::exchange(whenReady_, {})) ready();
 }
 
 void WebKitBrowser::StopLoad() { webkit_web_view_stop_loading(view_); }
@@ -160,19 +147,10 @@ void WebKitBrowser::SendProcessMessage(const std::string& name, const UserMessag
   webkit_web_view_send_message_to_page(view_, message, cancellable_, OnMessageReply, this);
 }
 
-void WebKitBrowser::SetMessageHandler(MessageHandler handler) {
-  messageHandler_ = std::move(handler);
-}
-
-void WebKitBrowser::SetLoadEventHandler(LoadEventHandler handler) {
-  loadEventHandler_ = std::move(handler);
-}
-
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  auto* browser = static_cast<WebKitBrowser*>(self);
-  if (!browser->loadEventHandler_) return;
-  if (event == WEBKIT_LOAD_STARTED) browser->loadEventHandler_(LoadEvent::Started);
-  if (event == WEBKIT_LOAD_FINISHED) browser->loadEventHandler_(LoadEvent::Finished);
+  IBrowserEvents& events = static_cast<WebKitBrowser*>(self)->events_;
+  if (event == WEBKIT_LOAD_STARTED) events.OnLoadEvent(LoadEvent::Started);
+  if (event == WEBKIT_LOAD_FINISHED) events.OnLoadEvent(LoadEvent::Finished);
 }
 
 void WebKitBrowser::OnMessageReply(GObject* view, GAsyncResult* result, gpointer self) {
@@ -186,11 +164,9 @@ void WebKitBrowser::OnMessageReply(GObject* view, GAsyncResult* result, gpointer
     return;
   }
   if (g_object_is_floating(reply)) g_object_ref_sink(reply);
-  auto* browser = static_cast<WebKitBrowser*>(self);
-  if (browser->messageHandler_) {
-    browser->messageHandler_(webkit_user_message_get_name(reply),
-                             FromVariantTuple(webkit_user_message_get_parameters(reply)));
-  }
+  static_cast<WebKitBrowser*>(self)->events_.OnProcessMessage(
+      webkit_user_message_get_name(reply),
+      FromVariantTuple(webkit_user_message_get_parameters(reply)));
   g_object_unref(reply);
 }
 

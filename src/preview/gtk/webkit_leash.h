@@ -1,5 +1,5 @@
 // The leash on a WebKitWebView: it answers the engine's navigation, new-window, document,
-// download and dialog requests through the preview window's guard, and in preview mode keeps
+// download and dialog requests with the shown content's guard, and in preview mode keeps
 // every script resource from being requested. Each request is decided at once; whatever must
 // happen outside the preview (browser, reports, file manager) runs afterwards from the main
 // loop, since acting inside the engine's request can deadlock its web process.
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "preview/gtk/script_resource_filter.h"
+#include "preview/logic/navigation_actions.h"
 #include "preview/logic/navigation_guard.h"
 
 namespace lira {
@@ -21,7 +22,9 @@ namespace lira {
 class WebKitLeash {
  public:
   // `filterSettled` runs once the script filter is ready (or could not be made).
-  WebKitLeash(WebKitWebView* view, INavigationGuard& guard, std::function<void()> filterSettled);
+  // `links` carries out what the decisions ask for outside the preview.
+  WebKitLeash(WebKitWebView* view, INavigationGuard& guard, INavigationActions& links,
+              std::function<void()> filterSettled);
   ~WebKitLeash();
   WebKitLeash(const WebKitLeash&) = delete;
   WebKitLeash& operator=(const WebKitLeash&) = delete;
@@ -49,6 +52,7 @@ class WebKitLeash {
   WebKitWebView* view_;
   WebKitWebContext* context_;
   INavigationGuard& guard_;
+  INavigationActions& links_;
   std::set<WebKitDownload*> ownDownloads_;  // each holds a reference until it is reported
   ScriptResourceFilter filter_;
   bool filterAdded_ = false;

@@ -1,35 +1,34 @@
-// Creating the preview's browser and receiving its events.
+// Creating the preview's browser with the parts it talks to.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "preview/logic/browser_engine.h"
-#include "preview/logic/context_menu_commands.h"
+#include "preview/logic/browser_events.h"
+#include "preview/logic/navigation_actions.h"
 #include "preview/logic/navigation_guard.h"
 
 namespace lira {
 
-// The engine's events that the preview window handles, on the main thread.
-class IBrowserEvents {
- public:
-  virtual ~IBrowserEvents() = default;
-  // The status text changed, e.g. the pointer entered a link (its address) or left it (empty).
-  virtual void OnStatusMessage(const std::u16string& text) = 0;
-  // Files were dropped on the browser: their local paths.
-  virtual void OnFilesDropped(const std::vector<std::u16string>& paths) = 0;
+struct BrowserSetup {
+  // Off keeps the page's own scripts from running (preview mode).
+  bool pageScripts = false;
+  IBrowserEvents& events;
+  // The leash's questions (the shown content) and what its decisions do (link actions).
+  INavigationGuard& guard;
+  INavigationActions& links;
+  // The context menu's "Translaction..." with the text it was opened on; the menu's other
+  // commands are the browser's own.
+  std::function<void(const std::u16string& selection)> translate;
 };
 
 class IBrowserFactory {
  public:
   virtual ~IBrowserFactory() = default;
-  // Creates the browser inside the form, on the guard's leash and with the preview's context
-  // menu; nullptr when creation cannot start now. pageScripts off keeps the page's own scripts
-  // from running.
-  virtual std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts, IBrowserEvents& events,
-                                                        INavigationGuard& guard,
-                                                        ContextMenuActions& menuActions) = 0;
+  // Creates the browser inside the form; nullptr when it cannot be created.
+  virtual std::unique_ptr<IBrowserEngine> CreateBrowser(BrowserSetup setup) = 0;
 };
 
 }  // namespace lira

@@ -7,7 +7,7 @@ namespace lira {
 
 ContentLoader::ContentLoader(Hooks hooks) : hooks_(std::move(hooks)) {}
 
-void ContentLoader::SetTarget(ContentTarget* target) {
+void ContentLoader::SetTarget(IContentTarget* target) {
   target_ = target;
   issued_.clear();
   phase_ = Phase::Idle;

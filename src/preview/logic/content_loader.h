@@ -38,7 +38,7 @@ class ContentLoader {
   explicit ContentLoader(Hooks hooks);
 
   // The engine to load into, once it exists and may load (nullptr: none).
-  void SetTarget(ContentTarget* target);
+  void SetTarget(IContentTarget* target);
   // The latest request replaces any request not yet handed over.
   void Request(ContentRequest request);
   // Hands the latest request to the engine, when there is one and the engine may load.
@@ -62,7 +62,7 @@ class ContentLoader {
   std::vector<std::u16string> Start(const ContentRequest& request);
 
   Hooks hooks_;
-  ContentTarget* target_ = nullptr;
+  IContentTarget* target_ = nullptr;
   std::optional<ContentRequest> pending_;
   bool handOverScheduled_ = false;
   // The addresses of each load handed over that the engine has not asked about yet.

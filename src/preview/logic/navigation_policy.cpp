@@ -91,7 +91,7 @@ NavigationOutcome DecidePopup(std::u16string_view target, bool mainFrame) {
   return outcome;
 }
 
-void PerformOutcome(const NavigationOutcome& outcome, NavigationActions& actions) {
+void PerformOutcome(const NavigationOutcome& outcome, INavigationActions& actions) {
   switch (outcome.effect) {
     case LinkEffect::Nothing:
       break;
@@ -102,10 +102,10 @@ void PerformOutcome(const NavigationOutcome& outcome, NavigationActions& actions
       actions.SendMailTo(outcome.target);
       break;
     case LinkEffect::ShowInFileManager:
-      actions.ShowFileInExplorer(outcome.target);
+      actions.ShowInFileManager(outcome.target);
       break;
     case LinkEffect::OpenFile:
-      actions.ShellOpenFile(outcome.target);
+      actions.OpenWithDefaultApp(outcome.target);
       break;
   }
   if (outcome.callback) actions.SendCallback(outcome.callback->action, outcome.callback->params);

@@ -55,6 +55,6 @@ NavigationOutcome DecideBeforeBrowse(const NavigationRequest& request,
 // main frame (CountsAsMainFrame of the new-window action) to a web address opens in the browser.
 NavigationOutcome DecidePopup(std::u16string_view target, bool mainFrame);
 
-void PerformOutcome(const NavigationOutcome& outcome, NavigationActions& actions);
+void PerformOutcome(const NavigationOutcome& outcome, INavigationActions& actions);
 
 }  // namespace lira

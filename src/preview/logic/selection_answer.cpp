@@ -22,7 +22,7 @@ std::u16string PreviewMailText(std::u16string_view html) {
                     u"Language/HtmlCode.txt");
 }
 
-SelectionAnswerHandler::SelectionAnswerHandler(SelectionAnswerHost& host, Translator& translator,
+SelectionAnswerHandler::SelectionAnswerHandler(ISelectionAnswerHost& host, Translator& translator,
                                                MailToText mailToText)
     : host_(host), translator_(translator), mailToText_(std::move(mailToText)) {}
 

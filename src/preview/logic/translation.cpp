@@ -28,7 +28,7 @@ std::u16string TranslationQueryText(std::u16string_view text) {
   return EncodeForQuery(head);
 }
 
-Translator::Translator(TranslationHost& host, RendererChannel& renderer)
+Translator::Translator(ITranslationHost& host, IWebProcessChannel& renderer)
     : host_(host), renderer_(renderer) {}
 
 void Translator::TranslateText(const std::u16string& text) {

@@ -34,7 +34,7 @@ class ReceivedActionTest : public FormTest, public ::testing::WithParamInterface
     form->Config().TranslationURL = u"https://translate.example/?q=%s";
     StartAttached();
     browsers.browser->canGoBack = browsers.browser->canGoForward = true;
-    form->NavigateTo(u"https://example.org/shown");
+    form->Content().NavigateTo(u"https://example.org/shown");
     timers.Advance(1000);
     browsers.calls.clear();
     TakeReports();
@@ -97,7 +97,7 @@ TEST_F(FormTest, ActionsBeforeTheBrowserExistsOnlyUpdateRecords) {
   }
   timers.Advance(1000);
   EXPECT_EQ(browsers.browser, nullptr);
-  EXPECT_EQ(form->LastContent().Html(), "<p>mail</p>") << "the display came last";
+  EXPECT_EQ(form->Content().Shown().Html(), "<p>mail</p>") << "the display came last";
   EXPECT_THAT(TakeReports(), IsEmpty());
 }
 
@@ -181,7 +181,7 @@ TEST_F(FormTest, ZoomBeforeTheBrowserExistsWaitsForIt) {
 
 TEST_F(FormTest, ZoomDuringALoadIsNotRepeatedAtItsEnd) {
   StartAttached();
-  form->NavigateTo(u"https://example.org/");
+  form->Content().NavigateTo(u"https://example.org/");
   timers.Advance(0);
   ActionRecord action = ActionOf(baSetZoom);
   action.ZoomPercent = 25;
@@ -305,7 +305,8 @@ TEST_F(FormTest, ReportsRepeatTheHiddenHandleAndTheLastStatusText) {
   browsers.events->OnStatusMessage(u"https://example.org/link");
   browsers.events->OnStatusMessage(u"");
   Receive(ActionOf(baGetSelectedHtml));
-  browsers.browser->onMessage("Msg_VisitDomRet", {std::int32_t{2}, std::u16string(u"selected")});
+  browsers.events->OnProcessMessage("Msg_VisitDomRet",
+                                    {std::int32_t{2}, std::u16string(u"selected")});
   const auto reports = TakeReports();
   ASSERT_EQ(reports.size(), 4u);
   EXPECT_EQ(reports[0].DoAction, baResetHandle);
@@ -322,7 +323,7 @@ TEST_F(FormTest, ReportsRepeatTheHiddenHandleAndTheLastStatusText) {
 TEST_F(FormTest, StatusTextRepeatsInLaterReports) {
   StartAttached();
   browsers.events->OnStatusMessage(u"https://example.org/link");
-  form->ReportSelectedText(u"selected");
+  form->Channel().ReportSelection(u"selected");
   const auto reports = TakeReports();
   ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[2].HintStr, u"https://example.org/link");

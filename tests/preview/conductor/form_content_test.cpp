@@ -98,29 +98,29 @@ class ContentTest : public FormTest {
 };
 
 TEST_F(ContentTest, NavigateRecordsTheAddress) {
-  form->DisplayHtml("<p>old</p>");
-  form->NavigateTo(u"https://example.org/a");
-  EXPECT_EQ(form->LastContent().Url(), u"https://example.org/a");
-  EXPECT_EQ(form->LastContent().Html(), "");
+  form->Content().DisplayHtml("<p>old</p>");
+  form->Content().NavigateTo(u"https://example.org/a");
+  EXPECT_EQ(form->Content().Shown().Url(), u"https://example.org/a");
+  EXPECT_EQ(form->Content().Shown().Html(), "");
 }
 
 TEST_F(ContentTest, NavigateWithEmptyAddressLoadsTheLastOneAndKeepsTheRecord) {
-  form->NavigateTo(u"https://example.org/a");
+  form->Content().NavigateTo(u"https://example.org/a");
   timers.RunIdle();
-  form->NavigateTo(u"");
+  form->Content().NavigateTo(u"");
   timers.RunIdle();
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri https://example.org/a", "LoadUri https://example.org/a"));
-  EXPECT_EQ(form->LastContent().Url(), u"https://example.org/a");
+  EXPECT_EQ(form->Content().Shown().Url(), u"https://example.org/a");
 }
 
 TEST_F(ContentTest, NavigateWithEmptyAddressAfterHtmlLoadsEmptyAddress) {
-  form->DisplayHtml("<p>mail</p>");
+  form->Content().DisplayHtml("<p>mail</p>");
   browsers.calls.clear();
-  form->NavigateTo(u"");
+  form->Content().NavigateTo(u"");
   timers.RunIdle();
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri "));
-  EXPECT_EQ(form->LastContent().Html(), "<p>mail</p>");
+  EXPECT_EQ(form->Content().Shown().Html(), "<p>mail</p>");
 }
 
 TEST_F(ContentTest, LocalPaths) {
@@ -128,50 +128,50 @@ TEST_F(ContentTest, LocalPaths) {
   const std::u16string missing = folder.Path16() + u"/missing.html";
   for (const std::u16string& target :
        {file, missing, folder.Path16(), std::u16string(u"file:///no/such/file.html")}) {
-    form->NavigateTo(target);
+    form->Content().NavigateTo(target);
     timers.RunIdle();
   }
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri file://" + folder.Path() + "/mail.html", "LoadUri about:blank",
                           "LoadUri about:blank", "LoadUri file:///no/such/file.html"));
-  EXPECT_EQ(form->LastContent().Url(), u"file:///no/such/file.html");
+  EXPECT_EQ(form->Content().Shown().Url(), u"file:///no/such/file.html");
 }
 
 TEST_F(ContentTest, MissingLocalPathIsStillRecorded) {
   const std::u16string missing = folder.Path16() + u"/missing.html";
-  form->NavigateTo(missing);
-  EXPECT_EQ(form->LastContent().Url(), missing);
+  form->Content().NavigateTo(missing);
+  EXPECT_EQ(form->Content().Shown().Url(), missing);
 }
 
 TEST_F(ContentTest, DisplayHtmlRecordsTheHtml) {
-  form->NavigateTo(u"https://example.org/a");
-  form->DisplayHtml("<p>mail</p>");
-  EXPECT_EQ(form->LastContent().Html(), "<p>mail</p>");
-  EXPECT_EQ(form->LastContent().Url(), u"");
+  form->Content().NavigateTo(u"https://example.org/a");
+  form->Content().DisplayHtml("<p>mail</p>");
+  EXPECT_EQ(form->Content().Shown().Html(), "<p>mail</p>");
+  EXPECT_EQ(form->Content().Shown().Url(), u"");
 }
 
 TEST_F(ContentTest, EmptyHtmlShowsBlankAndLeavesNothingRecorded) {
-  form->NavigateTo(u"https://example.org/a");
+  form->Content().NavigateTo(u"https://example.org/a");
   browsers.calls.clear();
-  form->DisplayHtml("");
+  form->Content().DisplayHtml("");
   timers.RunIdle();
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri about:blank"));
-  EXPECT_EQ(form->LastContent().Url(), u"");
-  EXPECT_EQ(form->LastContent().Html(), "");
+  EXPECT_EQ(form->Content().Shown().Url(), u"");
+  EXPECT_EQ(form->Content().Shown().Html(), "");
 }
 
 // --- Refresh -----------------------------------------------------------------------------------
 
 TEST_F(ContentTest, RefreshOfHtmlLoadsAPrivateCopy) {
   form->Config().TempDirectory = folder.Path16();
-  form->DisplayHtml("<p>Grüße</p>");
+  form->Content().DisplayHtml("<p>Grüße</p>");
   browsers.calls.clear();
   Receive(ActionOf(baRefresh));
   timers.RunIdle();
 
-  const std::u16string copy = form->LastContent().Url();
+  const std::u16string copy = form->Content().Shown().Url();
   ASSERT_FALSE(copy.empty());
-  EXPECT_EQ(form->LastContent().Html(), "");
+  EXPECT_EQ(form->Content().Shown().Html(), "");
   EXPECT_EQ(std::filesystem::path(ToUtf8(copy)).parent_path(), folder.Path());
   EXPECT_TRUE(copy.ends_with(u".html"));
   struct stat info {};
@@ -194,13 +194,13 @@ TEST_F(ContentTest, RefreshOfHtmlWithoutTempFolderLoadsEmptyAddress) {
   for (const std::u16string& temp : {std::u16string(), folder.Path16() + u"/missing",
                                      FromUtf8(folder.Write("plain-file", "x"))}) {
     form->Config().TempDirectory = temp;
-    form->DisplayHtml("<p>mail</p>");
+    form->Content().DisplayHtml("<p>mail</p>");
     timers.RunIdle();
     browsers.calls.clear();
     Receive(ActionOf(baRefresh));
     timers.RunIdle();
     EXPECT_THAT(browsers.calls, ElementsAre("LoadUri ")) << ToUtf8(temp);
-    EXPECT_EQ(form->LastContent().Html(), "<p>mail</p>");
+    EXPECT_EQ(form->Content().Shown().Html(), "<p>mail</p>");
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
       << "nothing written";
@@ -215,17 +215,17 @@ TEST_F(ContentTest, HighlightFollowsEachLoadOfOursUntilChanged) {
   timers.Advance(1000);
   EXPECT_THAT(browsers.calls, IsEmpty()) << "only after the next load";
 
-  form->NavigateTo(u"https://example.org/a");
+  form->Content().NavigateTo(u"https://example.org/a");
   timers.Advance(1000);
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri https://example.org/a")) << "once it has loaded";
   browsers.browser->CompleteLoad(u"https://example.org/a");
   browsers.browser->PageLoad(u"https://example.org/a2");  // the page's own: not highlighted
-  form->DisplayHtml("<p>mail</p>");
+  form->Content().DisplayHtml("<p>mail</p>");
   timers.Advance(0);
   browsers.browser->CompleteLoad(u"about:blank");
   search.HighlightText = u"";
   Receive(search);
-  form->NavigateTo(u"https://example.org/b");
+  form->Content().NavigateTo(u"https://example.org/b");
   timers.Advance(0);
   browsers.browser->CompleteLoad(u"https://example.org/b");
   EXPECT_THAT(browsers.calls,
@@ -237,13 +237,13 @@ TEST_F(ContentTest, HighlightOfAMailLeftBeforeItLoadedIsNotApplied) {
   ActionRecord search = ActionOf(baSearchAndHighlight);
   search.HighlightText = u"Invoice";
   Receive(search);
-  form->DisplayHtml("<p>first</p>");
+  form->Content().DisplayHtml("<p>first</p>");
   timers.Advance(0);
   // The first mail's load is under way when the next one comes: its end is not the next's.
   browsers.browser->CompleteLoad(u"about:blank");
-  form->DisplayHtml("<p>second</p>");
+  form->Content().DisplayHtml("<p>second</p>");
   timers.Advance(0);
-  browsers.browser->onLoadEvent(LoadEvent::Finished);
+  browsers.events->OnLoadEvent(LoadEvent::Finished);
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadHtml <p>first</p>", "Find Invoice", "LoadHtml <p>second</p>"));
 }
@@ -272,7 +272,7 @@ TEST_F(PageScriptTest, RunsOnceAtTheEndOfEachMatchingLoad) {
 }
 
 TEST_F(PageScriptTest, RunsAfterOurOwnLoadToo) {
-  form->NavigateTo(u"https://mail.example/account/login");
+  form->Content().NavigateTo(u"https://mail.example/account/login");
   timers.Advance(0);
   browsers.browser->CompleteLoad(u"https://mail.example/account/login");
   EXPECT_THAT(browsers.calls, ElementsAre("LoadUri https://mail.example/account/login", kRun));

@@ -81,25 +81,23 @@ void FakeBrowserEngine::CompleteLoad(const std::u16string& uri) {
 }
 
 void FakeBrowserEngine::PageLoad(const std::u16string& uri) {
-  onLoadEvent(LoadEvent::Started);
+  events_.OnLoadEvent(LoadEvent::Started);
   mainFrameUri = uri;
-  onLoadEvent(LoadEvent::Finished);
+  events_.OnLoadEvent(LoadEvent::Finished);
 }
 
-std::unique_ptr<IBrowserEngine> FakeBrowserFactory::CreateBrowser(bool pageScripts,
-                                                                  IBrowserEvents& browserEvents,
-                                                                  INavigationGuard& guard,
-                                                                  ContextMenuActions&) {
+std::unique_ptr<IBrowserEngine> FakeBrowserFactory::CreateBrowser(BrowserSetup setup) {
   ++attempts;
   if (failCreation) return nullptr;
-  pageScriptsAsked = pageScripts;
-  events = &browserEvents;
-  auto created = std::make_unique<FakeBrowserEngine>(calls, guard);
+  pageScriptsAsked = setup.pageScripts;
+  events = &setup.events;
+  auto created = std::make_unique<FakeBrowserEngine>(calls, setup.guard, setup.events);
   browser = created.get();
+  setup.events.OnReady();
   return created;
 }
 
-class FakeTimerFactory::Timer : public FormTimer {
+class FakeTimerFactory::Timer : public IFormTimer {
  public:
   Timer(FakeTimerFactory& factory, int interval) : factory_(factory), interval_(interval) {
     factory_.timers_.push_back(this);
@@ -126,7 +124,7 @@ class FakeTimerFactory::Timer : public FormTimer {
   long due_ = 0;
 };
 
-std::unique_ptr<FormTimer> FakeTimerFactory::Create(int intervalMs) {
+std::unique_ptr<IFormTimer> FakeTimerFactory::Create(int intervalMs) {
   return std::make_unique<Timer>(*this, intervalMs);
 }
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "preview/logic/browser_factory.h"
 #include "preview/conductor/form_timer.h"
 #include "preview/conductor/preview_window_system.h"
 #include "preview/conductor/watchdogs.h"
+#include "preview/logic/browser_factory.h"
 
 namespace lira {
 
@@ -53,15 +53,15 @@ class FakeWindowSystem : public IPreviewWindowSystem {
 // Records every operation as one line: its name and, where it has one, its argument in UTF-8.
 class FakeBrowserEngine : public IBrowserEngine {
  public:
-  FakeBrowserEngine(std::vector<std::string>& calls, INavigationGuard& guard)
-      : calls_(calls), guard_(guard) {}
+  FakeBrowserEngine(std::vector<std::string>& calls, INavigationGuard& guard,
+                    IBrowserEvents& events)
+      : calls_(calls), guard_(guard), events_(events) {}
 
   std::vector<std::u16string> LoadHtml(const std::string& html) override;
   std::vector<std::u16string> LoadUri(const std::u16string& uri) override;
   std::vector<std::u16string> GoBack() override;
   std::vector<std::u16string> GoForward() override;
   std::vector<std::u16string> Reload() override;
-  void WhenReady(std::function<void()> ready) override { ready(); }
   void StopLoad() override { calls_.push_back("StopLoad"); }
   void SetZoomLevel(double level) override;
   void Find(const std::u16string& text) override;
@@ -71,9 +71,6 @@ class FakeBrowserEngine : public IBrowserEngine {
   // Records the name and the first argument (the purpose of a selection request).
   // Records the name and argument 0 (a selection request's purpose).
   void SendProcessMessage(const std::string& name, const UserMessageArgs& args) override;
-  void SetMessageHandler(MessageHandler handler) override { onMessage = std::move(handler); }
-  void SetLoadEventHandler(LoadEventHandler handler) override { onLoadEvent = std::move(handler); }
-  PageCommands* Commands() override { return nullptr; }
 
   // The engine asks about the last load it was given, starts it and finishes it at `uri`.
   void CompleteLoad(const std::u16string& uri);
@@ -83,21 +80,19 @@ class FakeBrowserEngine : public IBrowserEngine {
   bool canGoBack = false;
   bool canGoForward = false;
   std::u16string mainFrameUri = u"about:blank";
-  MessageHandler onMessage;
-  LoadEventHandler onLoadEvent;
 
  private:
   std::vector<std::u16string> Note(std::string call, std::u16string address);
   std::vector<std::string>& calls_;
   INavigationGuard& guard_;
+  IBrowserEvents& events_;
   std::u16string lastAddress_;
 };
 
+// Its browsers are ready at once, before their creation returns.
 class FakeBrowserFactory : public IBrowserFactory {
  public:
-  std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts, IBrowserEvents& events,
-                                                INavigationGuard& guard,
-                                                ContextMenuActions& menuActions) override;
+  std::unique_ptr<IBrowserEngine> CreateBrowser(BrowserSetup setup) override;
 
   bool failCreation = false;
   int attempts = 0;
@@ -108,9 +103,9 @@ class FakeBrowserFactory : public IBrowserFactory {
 };
 
 // Timers on a clock that only the test moves, and the main loop's idle work.
-class FakeTimerFactory : public FormTimerFactory {
+class FakeTimerFactory : public IFormTimerFactory {
  public:
-  std::unique_ptr<FormTimer> Create(int intervalMs) override;
+  std::unique_ptr<IFormTimer> Create(int intervalMs) override;
 
   void RunWhenIdle(std::function<void()> work) { idle_.push_back(std::move(work)); }
   // Runs the idle work, as the main loop does before time passes.

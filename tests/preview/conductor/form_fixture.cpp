@@ -15,8 +15,9 @@ FormTest::FormTest() {
   services.dispatcher = &dispatcher;
   services.watchdogs = std::make_unique<FakeWatchdogs>(watches);
   services.terminate = [this] { ++terminations; };
-  services.fileExists = [](const std::u16string& path) { return FileExists(path); };
-  services.whenIdle = [this](std::function<void()> work) { timers.RunWhenIdle(std::move(work)); };
+  services.content = {
+      .whenIdle = [this](std::function<void()> work) { timers.RunWhenIdle(std::move(work)); },
+      .fileExists = [](const std::u16string& path) { return FileExists(path); }};
   form = std::make_unique<PreviewForm>(std::move(services));
 }
 

@@ -21,7 +21,7 @@ using ::testing::IsEmpty;
 using ::testing::NiceMock;
 using ::testing::Return;
 
-class FakeAnswerHost : public SelectionAnswerHost {
+class FakeAnswerHost : public ISelectionAnswerHost {
  public:
   const ShownContent& LastContent() const override { return shown; }
   void ReportSelectedText(const std::u16string& text) override { reports.push_back(text); }
@@ -40,7 +40,7 @@ class SelectionAnswerTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
     ON_CALL(renderer_, IsBrowserInitialised()).WillByDefault(Return(true));
-    EXPECT_CALL(renderer_, SendToRenderer).Times(0);  // an answer never asks again
+    EXPECT_CALL(renderer_, SendToWebProcess).Times(0);  // an answer never asks again
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
