@@ -1,23 +1,17 @@
-// Handing work from another thread to the main loop's thread.
+// Handing work to the main loop: from another thread, or for later on the main thread once the
+// loop has nothing more urgent (the window system's pending events, e.g. a burst of client
+// messages, are all handled first).
 #pragma once
 
-#include <glib.h>
-
 #include <functional>
-#include <utility>
 
 namespace lira {
 
 // Runs task on the main loop's thread; tasks posted from one thread run in the order posted.
-inline void PostToMainLoop(std::function<void()> task) {
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer data) {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(task)),
-      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
+// Called on that thread, it runs at once.
+void PostToMainLoop(std::function<void()> task);
+
+// Runs work on the main loop once it is idle; never at once.
+void RunWhenIdle(std::function<void()> work);
 
 }  // namespace lira

@@ -39,7 +39,7 @@ bool FileReplacer::ForceDeleteFile(const std::u16string& path) {
   if (files_.DeleteFile(path) && Gone(path)) return true;
   if (files_.DeleteTree(path) && Gone(path)) return true;
   if (files_.DeleteFile(path) && Gone(path)) return true;
-  return files_.RenameFile(path, path + u".temp" + FromUtf8(std::to_string(GetTickCount())));
+  return files_.RenameFile(path, path + u".temp" + FromUtf8(std::to_string(MillisecondClock())));
 }
 
 }  // namespace lira

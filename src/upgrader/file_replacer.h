@@ -15,7 +15,8 @@ class FileReplacer {
 
   // Replaces target + source.relative; target ends with "/".
   bool ReplaceFile(const UpdateFile& source, const std::u16string& target);
-  // Deletes the file by every means; where all fail, renames it to path + ".temp" + tick count.
+  // Deletes the file by every means; where all fail, renames it to path + ".temp" + the millisecond
+  // clock.
   bool ForceDeleteFile(const std::u16string& path);
   // Creates the destination's folders, then copies.
   bool CopyInto(const UpdateFile& from, const std::u16string& target);

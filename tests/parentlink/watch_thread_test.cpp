@@ -2,7 +2,7 @@
 
 #include "child_process.h"
 #include "peer_protocol.h"
-#include "support/test_window.h"
+#include "support/display/test_window.h"
 
 namespace lira {
 namespace {

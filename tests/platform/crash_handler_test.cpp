@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/message_dispatcher.h"
+#include "support/display/test_window.h"
 #include "support/temp_folder.h"
-#include "support/test_window.h"
 
 namespace lira {
 namespace {

@@ -1,4 +1,4 @@
-// The shell helpers with real processes: stand-in applications of the private desktop record
+// The desktop helpers with real processes: stand-in applications of the private desktop record
 // the arguments they get; a stand-in file manager on the private session bus; GTK's
 // open-with dialog on the test display.
 #include <gio/gio.h>
@@ -18,7 +18,7 @@
 #include "platform/url_handler.h"
 #include "preview/conductor/browser_opener.h"
 #include "support/desktop_sandbox.h"
-#include "support/fake_file_manager.h"
+#include "support/display/fake_file_manager.h"
 #include "support/temp_folder.h"
 #include "textutil/encoding.h"
 

@@ -1,4 +1,4 @@
-// The shell helpers' decisions, with the private desktop of desktop_sandbox and a launcher that
+// The desktop helpers' decisions, with the private desktop of desktop_sandbox and a launcher that
 // only records what would be started.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -14,15 +14,14 @@ class IFormTimer {
   // Starting a running timer restarts its interval.
   virtual void Start() = 0;
   virtual void Stop() = 0;
-
-  std::function<void()> OnTimer;
 };
 
 // Creates timers; the GTK host makes main-loop timers, tests make fakes.
 class IFormTimerFactory {
  public:
   virtual ~IFormTimerFactory() = default;
-  virtual std::unique_ptr<IFormTimer> Create(int intervalMs) = 0;
+  // `onTimer` runs on each firing; it may stop or restart the timer.
+  virtual std::unique_ptr<IFormTimer> Create(int intervalMs, std::function<void()> onTimer) = 0;
 };
 
 // Main-loop timers of GLib.

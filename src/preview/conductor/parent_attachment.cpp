@@ -18,8 +18,7 @@ ParentAttachment::ParentAttachment(IPreviewWindowSystem& windows, IFormTimerFact
       watchdogs_(std::move(watchdogs)),
       terminate_(std::move(terminate)),
       channel_(channel),
-      exitWatch_(timers.Create(kExitWatchIntervalMs)) {
-  exitWatch_->OnTimer = [this] { ExitWatchTick(); };
+      exitWatch_(timers.Create(kExitWatchIntervalMs, [this] { ExitWatchTick(); })) {
   exitWatch_->Start();
 }
 

@@ -17,9 +17,8 @@ PreviewForm::PreviewForm(PreviewFormServices services)
       content_(config_, services_.content),
       links_(config_, channel_),
       selection_(config_, content_, links_, channel_),
-      browserRetry_(services_.timers->Create(kBrowserRetryIntervalMs)) {
-  browserRetry_->OnTimer = [this] { RetryBrowserCreation(); };
-}
+      browserRetry_(
+          services_.timers->Create(kBrowserRetryIntervalMs, [this] { RetryBrowserCreation(); })) {}
 
 PreviewForm::~PreviewForm() {
   // The main loop has ended: nothing answers the hang watch while the browser goes.

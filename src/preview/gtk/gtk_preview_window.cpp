@@ -10,7 +10,7 @@
 namespace lira {
 namespace {
 
-constexpr char kDesignCaption[] = "WebMailCefForm";
+constexpr char kDesignCaption[] = "lirabox";
 constexpr int kDesignWidth = 745;
 constexpr int kDesignHeight = 494;
 constexpr char kWindowColour[] = "window { background-color: #ffffff; }";
@@ -131,7 +131,7 @@ GdkFilterReturn GtkPreviewWindow::FilterParentEvents(GdkXEvent* xevent, GdkEvent
 
 gboolean GtkPreviewWindow::OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer) {
   // X destroyed our window with the client's: GTK would destroy the widgets with the browser in
-  // them. The empty shell stays until the watchdogs end the process.
+  // them. The empty window stays until the watchdogs end the process.
   return TRUE;
 }
 

@@ -1,7 +1,7 @@
 // The preview window on GTK and X11: a GTK top-level window without a task-bar button that is
 // re-parented into the client's window and keeps filling it, and the WebKit browser inside it.
 // The client may destroy its window, and ours with it, at any moment: the window then stays an
-// empty shell until the watchdogs end the process.
+// empty window until the watchdogs end the process.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -2,7 +2,7 @@
 
 #include <libsoup/soup.h>
 
-#include "preview/logic/leash_policy.h"
+#include "preview/logic/navigation_policy.h"
 #include "textutil/encoding.h"
 
 namespace lira {

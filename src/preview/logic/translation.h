@@ -27,7 +27,7 @@ std::u16string TranslationQueryText(std::u16string_view text);
 
 class Translator {
  public:
-  Translator(ITranslationHost& host, IWebProcessChannel& renderer);
+  Translator(ITranslationHost& host, IWebProcessChannel& webProcess);
 
   // Without a configured pattern nothing happens. An empty text requests the selection for
   // translation; its answer comes back through SelectionAnswerHandler.
@@ -35,7 +35,7 @@ class Translator {
 
  private:
   ITranslationHost& host_;
-  IWebProcessChannel& renderer_;
+  IWebProcessChannel& webProcess_;
 };
 
 }  // namespace lira

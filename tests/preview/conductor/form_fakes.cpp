@@ -99,7 +99,8 @@ std::unique_ptr<IBrowserEngine> FakeBrowserFactory::CreateBrowser(BrowserSetup s
 
 class FakeTimerFactory::Timer : public IFormTimer {
  public:
-  Timer(FakeTimerFactory& factory, int interval) : factory_(factory), interval_(interval) {
+  Timer(FakeTimerFactory& factory, int interval, std::function<void()> onTimer)
+      : factory_(factory), interval_(interval), onTimer_(std::move(onTimer)) {
     factory_.timers_.push_back(this);
   }
   ~Timer() override { std::erase(factory_.timers_, this); }
@@ -114,18 +115,20 @@ class FakeTimerFactory::Timer : public IFormTimer {
   long Due() const { return due_; }
   void Fire() {
     due_ += interval_;
-    if (OnTimer) OnTimer();
+    onTimer_();
   }
 
  private:
   FakeTimerFactory& factory_;
   int interval_;
+  std::function<void()> onTimer_;
   bool enabled_ = false;
   long due_ = 0;
 };
 
-std::unique_ptr<IFormTimer> FakeTimerFactory::Create(int intervalMs) {
-  return std::make_unique<Timer>(*this, intervalMs);
+std::unique_ptr<IFormTimer> FakeTimerFactory::Create(int intervalMs,
+                                                     std::function<void()> onTimer) {
+  return std::make_unique<Timer>(*this, intervalMs, std::move(onTimer));
 }
 
 void FakeTimerFactory::RunIdle() {

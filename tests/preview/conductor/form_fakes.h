@@ -105,7 +105,7 @@ class FakeBrowserFactory : public IBrowserFactory {
 // Timers on a clock that only the test moves, and the main loop's idle work.
 class FakeTimerFactory : public IFormTimerFactory {
  public:
-  std::unique_ptr<IFormTimer> Create(int intervalMs) override;
+  std::unique_ptr<IFormTimer> Create(int intervalMs, std::function<void()> onTimer) override;
 
   void RunWhenIdle(std::function<void()> work) { idle_.push_back(std::move(work)); }
   // Runs the idle work, as the main loop does before time passes.

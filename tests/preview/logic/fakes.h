@@ -23,7 +23,7 @@ class FakeTranslationHost : public ITranslationHost {
   std::vector<std::u16string> opened;
 };
 
-class MockRendererChannel : public IWebProcessChannel {
+class MockWebProcessChannel : public IWebProcessChannel {
  public:
   MOCK_METHOD(bool, IsBrowserInitialised, (), (const, override));
   MOCK_METHOD(void, SendToWebProcess, (const std::string&, const UserMessageArgs&), (override));

@@ -1,4 +1,4 @@
-#include "support/client_loop.h"
+#include "support/display/client_loop.h"
 
 namespace lira {
 

@@ -1,4 +1,4 @@
-#include "support/fake_file_manager.h"
+#include "support/display/fake_file_manager.h"
 
 #include <gio/gio.h>
 

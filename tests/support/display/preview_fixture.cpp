@@ -1,4 +1,4 @@
-#include "support/preview_fixture.h"
+#include "support/display/preview_fixture.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "support/screen.h"
+#include "support/display/screen.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>

@@ -1,4 +1,4 @@
-#include "support/screen_input.h"
+#include "support/display/screen_input.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>

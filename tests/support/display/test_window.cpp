@@ -1,4 +1,4 @@
-#include "support/test_window.h"
+#include "support/display/test_window.h"
 
 namespace lira::test {
 
