@@ -13,7 +13,7 @@ namespace lira {
 class Heartbeat {
  public:
   // Counts as a first beat, so that a loop that never starts is found stalled too.
-  explicit Heartbeat(std::chrono::milliseconds hangTime, TickSource now = GetTickCount);
+  explicit Heartbeat(std::chrono::milliseconds hangTime, TickSource now = MillisecondClock);
 
   // Any thread; the main loop calls it on a timer.
   void Beat() { lastBeat_.store(now_()); }

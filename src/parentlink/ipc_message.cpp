@@ -27,7 +27,7 @@ constexpr char16_t kNamePrefix[] = u"CM_IPC_FILEMAPPING_MAPPING_";
 // Code units read and converted at a time: the payload can be many MiB.
 constexpr std::size_t kReadPieceUnits = 64 * 1024;
 
-std::atomic<std::uint32_t> g_idCounter{GetTickCount()};
+std::atomic<std::uint32_t> g_idCounter{MillisecondClock()};
 
 std::string PosixName(std::int32_t id) {
   return "/CM_IPC_FILEMAPPING_MAPPING_" + std::to_string(id);
@@ -210,7 +210,7 @@ bool IpcMessageSender::Create() {
   const bool written = ftruncate(fd, static_cast<off_t>(mappingSize)) == 0 &&
                        WriteAll(fd, header, sizeof header, 0) &&
                        WriteAll(fd, source_.data(), source_.size() * 2, kBlockHeaderSize);
-  SentBlock block{fd, std::move(name), GetTickCount()};
+  SentBlock block{fd, std::move(name), MillisecondClock()};
   if (!written) {
     Discard(block);
     return false;
@@ -225,7 +225,9 @@ bool IpcMessageSender::ReleaseMapping(std::uint32_t handle) {
   return true;
 }
 
-void IpcMessageSender::PurgeExpired() { Registry().PurgeOlderThan(kBlockExpiryMs, GetTickCount()); }
+void IpcMessageSender::PurgeExpired() {
+  Registry().PurgeOlderThan(kBlockExpiryMs, MillisecondClock());
+}
 
 std::size_t IpcMessageSender::OpenBlocks() { return Registry().Size(); }
 

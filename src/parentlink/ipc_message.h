@@ -59,8 +59,8 @@ class IpcMessageSender : public IpcMessage {
   // How many sent blocks still wait for their release notice.
   static std::size_t OpenBlocks();
 
-  // The next block tries identifier `lastUsed` + 1. The counter starts at the tick count of the
-  // program's start; tests move it.
+  // The next block tries identifier `lastUsed` + 1. The counter starts at the millisecond clock of
+  // the program's start; tests move it.
   static void SeedIdentifiers(std::uint32_t lastUsed);
   // For an exit without clean-up: removes the names of the open blocks so that no object outlives
   // the process. Gives up rather than wait when another thread holds the register.

@@ -78,7 +78,7 @@ void WriteCrashLog(int sig, const siginfo_t* info) {
   WriteText(fd, ", process ");
   WriteNumber(fd, static_cast<std::uint64_t>(getpid()), 10);
   WriteText(fd, ", tick ");
-  WriteNumber(fd, GetTickCount(), 10);
+  WriteNumber(fd, MillisecondClock(), 10);
   WriteText(fd, "\nBack-trace:\n");
   void* frames[kMaxFrames];
   const int count = backtrace(frames, static_cast<int>(kMaxFrames));
@@ -122,7 +122,7 @@ void PostCrashNotice(std::uint32_t window) {
 void NotifyClient() {
   const std::uint32_t window = g_noticeWindow.load();
   if (window == 0 || g_xFd < 0) return;
-  const std::uint32_t now = GetTickCount();
+  const std::uint32_t now = MillisecondClock();
   if (!CrashNoticeDue(g_lastNotice.load(), now)) return;
   g_lastNotice.store(now);
   PostCrashNotice(window);

@@ -31,7 +31,7 @@ bool OpenContainingFolder(GFile* file) {
 
 }  // namespace
 
-bool ShowFileInExplorer(std::u16string_view path) {
+bool ShowInFileManager(std::u16string_view path) {
   if (path.empty()) return false;
   g_autoptr(GFile) file = g_file_new_for_path(ToUtf8(path).c_str());
   return ShowItemsOnBus(file) || OpenContainingFolder(file);

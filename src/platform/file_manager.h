@@ -14,6 +14,6 @@ inline constexpr int kFileManagerTimeoutMs = 5000;
 // Asks the file manager on the session bus to show the file selected (ShowItems with the file's
 // URI); when none answers, opens the containing folder with its default application. True when
 // either worked.
-bool ShowFileInExplorer(std::u16string_view path);
+bool ShowInFileManager(std::u16string_view path);
 
 }  // namespace lira

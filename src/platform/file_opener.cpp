@@ -28,7 +28,7 @@ void OnChooserResponse(GtkDialog* dialog, gint response, gpointer data) {
 
 }  // namespace
 
-bool ShellOpenFile(std::u16string_view fileName) {
+bool OpenWithDefaultApp(std::u16string_view fileName) {
   if (!FileExists(fileName) || IsProgramFile(fileName)) return false;
   g_autoptr(GFile) file = g_file_new_for_path(ToUtf8(fileName).c_str());
   g_autoptr(GFileInfo) info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,

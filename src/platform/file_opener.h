@@ -9,7 +9,7 @@ namespace lira {
 // Opens the file with the default application of its content type; where its type has none,
 // shows the open-with dialog. Refuses (false) files that do not exist and program files
 // (IsProgramFile). True when an application or the dialog was started.
-bool ShellOpenFile(std::u16string_view fileName);
+bool OpenWithDefaultApp(std::u16string_view fileName);
 
 // Shows GTK's application chooser for the file, without waiting for it; the chosen application
 // opens the file. Needs an initialised GTK. True when the dialog is shown.

@@ -7,7 +7,7 @@
 namespace lira {
 namespace {
 
-class SpawnLauncher final : public ProcessLauncher {
+class SpawnLauncher final : public IProcessLauncher {
  public:
   bool Launch(const std::vector<std::string>& argv) override {
     // An embedded NUL would silently cut an argument short.
@@ -30,7 +30,7 @@ class SpawnLauncher final : public ProcessLauncher {
 
 }  // namespace
 
-ProcessLauncher& SystemLauncher() {
+IProcessLauncher& SystemLauncher() {
   static SpawnLauncher launcher;
   return launcher;
 }

@@ -7,14 +7,14 @@
 
 namespace lira {
 
-class ProcessLauncher {
+class IProcessLauncher {
  public:
-  virtual ~ProcessLauncher() = default;
+  virtual ~IProcessLauncher() = default;
   // argv[0] is looked up in PATH when it holds no "/". True when the program was started.
   virtual bool Launch(const std::vector<std::string>& argv) = 0;
 };
 
 // Starts detached children (reaped by the system, descriptors not inherited).
-ProcessLauncher& SystemLauncher();
+IProcessLauncher& SystemLauncher();
 
 }  // namespace lira

@@ -18,7 +18,7 @@ std::atomic<TickSource> g_source{&MonotonicTicks};
 
 }  // namespace
 
-std::uint32_t GetTickCount() { return g_source.load(std::memory_order_relaxed)(); }
+std::uint32_t MillisecondClock() { return g_source.load(std::memory_order_relaxed)(); }
 
 void SetTickSource(TickSource source) {
   g_source.store(source ? source : &MonotonicTicks, std::memory_order_relaxed);

@@ -1,6 +1,6 @@
-// The system's millisecond tick: CLOCK_MONOTONIC truncated to 32 bits, so it wraps like the
-// 32-bit tick counts of every wire format. Everything that compares ticks reads this one clock,
-// and tests may replace it to reach the wrap.
+// The system's millisecond clock: CLOCK_MONOTONIC truncated to 32 bits, so it wraps like the
+// 32-bit times of every wire format. Everything that compares times reads this one clock, and
+// tests may replace it to reach the wrap.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,10 @@ namespace lira {
 
 using TickSource = std::uint32_t (*)();
 
-std::uint32_t GetTickCount();
+std::uint32_t MillisecondClock();
 // nullptr restores the real clock.
 void SetTickSource(TickSource source);
-// Milliseconds from `from` to `now`, correct across one wrap of the tick count.
+// Milliseconds from `from` to `now`, correct across one wrap of the clock.
 inline std::uint32_t TicksSince(std::uint32_t from, std::uint32_t now) { return now - from; }
 
 }  // namespace lira

@@ -77,7 +77,7 @@ std::u16string DefaultBrowserExe() {
   return exe.empty() ? std::u16string(kFallbackOpener) : exe;
 }
 
-bool OpenURLInBrowser(std::u16string_view url, ProcessLauncher& launcher) {
+bool OpenURLInBrowser(std::u16string_view url, IProcessLauncher& launcher) {
   if (url.empty()) return false;
   const std::u16string address = ReplaceAll(url, u"\"", u"%22", true);
   const std::u16string_view scheme = StartsWith(u"https:", address, false) ? u"https" : u"http";

@@ -22,7 +22,7 @@ std::u16string DefaultBrowserExe();
 // Without such a handler, or when it cannot be started, DefaultBrowserExe gets the address as
 // its only argument. Double quotes in the address are percent-escaped first. True when a
 // program was started.
-bool OpenURLInBrowser(std::u16string_view url, ProcessLauncher& launcher = SystemLauncher());
+bool OpenURLInBrowser(std::u16string_view url, IProcessLauncher& launcher = SystemLauncher());
 
 // A desktop entry's command line (its Exec value) as an argument vector with `url` as the whole
 // of each "%u" or "%U" argument; other field codes are dropped and "%%" becomes "%". Empty when

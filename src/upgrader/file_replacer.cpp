@@ -36,7 +36,7 @@ bool FileReplacer::ForceDeleteFile(const std::u16string& name) {
   if (files_.DeleteFile(name) && Gone(name)) return true;
   if (files_.DeleteTree(name) && Gone(name)) return true;
   if (files_.DeleteFile(name) && Gone(name)) return true;
-  return files_.RenameFile(name, name + u".temp" + FromUtf8(std::to_string(GetTickCount())));
+  return files_.RenameFile(name, name + u".temp" + FromUtf8(std::to_string(MillisecondClock())));
 }
 
 }  // namespace lira

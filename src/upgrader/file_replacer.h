@@ -15,7 +15,8 @@ class FileReplacer {
   explicit FileReplacer(IFileOps& files) : files_(files) {}
 
   bool ReplaceFile(const std::u16string& name);
-  // Deletes the file by every means; where all fail, renames it to name + ".temp" + tick count.
+  // Deletes the file by every means; where all fail, renames it to name + ".temp" + the millisecond
+  // clock.
   bool ForceDeleteFile(const std::u16string& name);
   // Creates the destination's folders, then copies.
   bool CopyInto(const std::u16string& name);

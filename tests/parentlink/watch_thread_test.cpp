@@ -2,7 +2,7 @@
 
 #include "peer_protocol.h"
 #include "support/child_process.h"
-#include "support/test_window.h"
+#include "support/display/test_window.h"
 
 namespace lira {
 namespace {

@@ -16,8 +16,8 @@
 
 #include "platform/crash_log.h"
 #include "platform/message_dispatcher.h"
+#include "support/display/test_window.h"
 #include "support/temp_folder.h"
-#include "support/test_window.h"
 
 namespace lira {
 namespace {

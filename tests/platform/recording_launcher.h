@@ -10,7 +10,7 @@
 
 namespace lira::test {
 
-class RecordingLauncher : public ProcessLauncher {
+class RecordingLauncher : public IProcessLauncher {
  public:
   bool Launch(const std::vector<std::string>& argv) override {
     launched.push_back(argv);

@@ -6,7 +6,7 @@
 
 #include "platform/message_window.h"
 #include "platform/window_calls.h"
-#include "support/test_window.h"
+#include "support/display/test_window.h"
 
 namespace lira {
 namespace {

@@ -14,7 +14,7 @@
 #include "parentlink/wire/message_document.h"
 #include "platform/window_calls.h"
 #include "soak/page_maker.h"
-#include "support/client_loop.h"
+#include "support/display/client_loop.h"
 #include "support/shm_probe.h"
 #include "textutil/encoding.h"
 

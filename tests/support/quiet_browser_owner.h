@@ -1,17 +1,28 @@
-// A stand-in for the preview window around a real browser: every load passes as ours; links,
-// menu commands, status texts and drops do nothing.
+// A stand-in for the preview around a real browser: every load passes as ours; links, status
+// texts and drops do nothing; load events and the web process's messages go to the functions a
+// test sets.
 #pragma once
 
-#include "preview/browser_factory.h"
-#include "preview/logic/context_menu_commands.h"
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "preview/logic/browser_events.h"
+#include "preview/logic/browser_factory.h"
+#include "preview/logic/navigation_actions.h"
 #include "preview/logic/navigation_guard.h"
 
 namespace lira::test {
 
 class QuietBrowserOwner : public INavigationGuard,
-                          public ContextMenuActions,
+                          public INavigationActions,
                           public IBrowserEvents {
  public:
+  // What a browser is created with to answer to this owner.
+  BrowserSetup Setup() {
+    return {.pageScripts = false, .events = *this, .guard = *this, .links = *this, .translate = {}};
+  }
+
   NavigationContext NavigationState() const override {
     return {.viewMode = PreviewMode::vmWebMail, .lastContentUrl = {}};
   }
@@ -19,15 +30,20 @@ class QuietBrowserOwner : public INavigationGuard,
   bool OpenInBrowser(const std::u16string&) override { return false; }
   void SendMailTo(const std::u16string&) override {}
   void SendCallback(const std::u16string&, const std::u16string&) override {}
-  void ShowFileInExplorer(const std::u16string&) override {}
-  void ShellOpenFile(const std::u16string&) override {}
-  void EngineCopy() override {}
-  void EngineViewSource() override {}
-  void CopyLinkToClipboard(const std::u16string&) override {}
-  void SaveResourceAs(const std::u16string&) override {}
-  void TranslateText(const std::u16string&) override {}
+  void ShowInFileManager(const std::u16string&) override {}
+  void OpenWithDefaultApp(const std::u16string&) override {}
+  void OnReady() override {}
+  void OnLoadEvent(LoadEvent event) override {
+    if (onLoadEvent) onLoadEvent(event);
+  }
+  void OnProcessMessage(const std::string& name, const UserMessageArgs& args) override {
+    if (onMessage) onMessage(name, args);
+  }
   void OnStatusMessage(const std::u16string&) override {}
   void OnFilesDropped(const std::vector<std::u16string>&) override {}
+
+  std::function<void(LoadEvent)> onLoadEvent;
+  std::function<void(const std::string&, const UserMessageArgs&)> onMessage;
 };
 
 }  // namespace lira::test

@@ -1,4 +1,4 @@
-// File extensions of programs and scripts that the shell helpers and the link handling never
+// File extensions of programs and scripts that the desktop helpers and the link handling never
 // hand to the system to open.
 #pragma once
 

@@ -15,13 +15,13 @@
 #include "platform/debugger.h"
 #include "platform/files/local_file.h"
 #include "platform/gdk_message_pump.h"
+#include "platform/main_loop_post.h"
 #include "platform/x11_toolkit.h"
 #include "platform/x_connection.h"
+#include "preview/conductor/preview_form.h"
 #include "preview/engine/engine_app.h"
 #include "preview/gtk/gtk_preview_window.h"
-#include "preview/gtk/main_loop_idle.h"
 #include "preview/logic/command_line.h"
-#include "preview/preview_form.h"
 
 namespace {
 
@@ -40,23 +40,14 @@ void RunPreview(lira::CommandLine line) {
   services.dispatcher = &dispatcher;
   services.watchdogs = lira::MakeWatchThreads();
   services.terminate = [] { lira::WatchThread::TerminateOwnProcess(); };
-  services.fileExists = [](const std::u16string& path) { return lira::FileExists(path); };
-  services.whenIdle = lira::RunWhenIdle;
+  services.content = {.whenIdle = lira::RunWhenIdle, .fileExists = [](const std::u16string& path) {
+                        return lira::FileExists(path);
+                      }};
   lira::PreviewForm form(std::move(services));
   window.onMessage = [&form](const lira::WindowMessage& message) { form.ServeFormWindow(message); };
-  form.StartHangWatch();
-
-  // Parsed once, and its text freed: a start message may hold a mail of many MiB.
-  bool startMessageRead = false;
-  if (!line.startMessage.empty()) {
-    startMessageRead = form.Channel().Receive(std::move(line.startMessage), true, false);
-  } else {
-    form.Config().ParentWindow = line.parentWindow;
-    form.Config().IPCHandle = line.reportWindow;
-  }
-  form.AttachToParent();
-  form.Show();
-  form.StartContent(startMessageRead);
+  form.Start({.startMessage = std::move(line.startMessage),
+              .parentWindow = line.parentWindow,
+              .reportWindow = line.reportWindow});
   gtk_main();
 }
 

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "platform/debugger.h"
+#include "platform/files/private_folder.h"
+#include "preview/engine/engine_cache_dir.h"
 #include "preview/engine/engine_start_check.h"
-#include "preview/engine/private_cache_folder.h"
 #include "textutil/encoding.h"
 #include "textutil/module_paths.h"
 

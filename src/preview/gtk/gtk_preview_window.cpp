@@ -10,7 +10,7 @@
 namespace lira {
 namespace {
 
-constexpr char kDesignCaption[] = "WebMailCefForm";
+constexpr char kDesignCaption[] = "lirabox";
 constexpr int kDesignWidth = 745;
 constexpr int kDesignHeight = 494;
 constexpr char kWindowColour[] = "window { background-color: #ffffff; }";
@@ -144,7 +144,7 @@ GdkFilterReturn GtkPreviewWindow::FilterParentEvents(GdkXEvent* xevent, GdkEvent
 
 gboolean GtkPreviewWindow::OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer) {
   // X destroyed our window with the client's: GTK would destroy the widgets with the browser in
-  // them. The empty shell stays until the watchdogs end the process.
+  // them. The empty window stays until the watchdogs end the process.
   return TRUE;
 }
 
@@ -180,15 +180,12 @@ bool GtkPreviewWindow::PostMessage(WindowHandle window, std::uint32_t msg, std::
 
 // --- Browser ---------------------------------------------------------------------------------
 
-std::unique_ptr<IBrowserEngine> GtkPreviewWindow::CreateBrowser(bool pageScripts,
-                                                                IBrowserEvents& events,
-                                                                INavigationGuard& guard,
-                                                                ContextMenuActions& menuActions) {
+std::unique_ptr<IBrowserEngine> GtkPreviewWindow::CreateBrowser(BrowserSetup setup) {
   if (view_ != nullptr || Destroyed()) return nullptr;
   WebKitWebContext* context = engine_.ViewContext();
   if (context == nullptr) return nullptr;
-  auto browser = std::make_unique<WebKitBrowser>(context, pageScripts, guard, menuActions, events,
-                                                 [this] { TakeFocusOnClick(); });
+  auto browser =
+      std::make_unique<WebKitBrowser>(context, std::move(setup), [this] { TakeFocusOnClick(); });
   view_ = GTK_WIDGET(browser->WebView());
   g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
   gtk_container_add(GTK_CONTAINER(window_), view_);

@@ -2,15 +2,15 @@
 // re-parented into the client's window and keeps filling it at any scale of the desktop, and the
 // WebKit browser inside it.
 // The client may destroy its window, and ours with it, at any moment: the window then stays an
-// empty shell until the watchdogs end the process.
+// empty window until the watchdogs end the process.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include "platform/message_dispatcher.h"
-#include "preview/browser_factory.h"
+#include "preview/conductor/preview_window_system.h"
 #include "preview/engine/engine_app.h"
-#include "preview/preview_window_system.h"
+#include "preview/logic/browser_factory.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 
@@ -40,10 +40,8 @@ class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFacto
   bool PostMessage(WindowHandle window, std::uint32_t msg, std::uint32_t wParam,
                    std::uint32_t lParam) override;
 
-  // IBrowserFactory
-  std::unique_ptr<IBrowserEngine> CreateBrowser(bool pageScripts, IBrowserEvents& events,
-                                                INavigationGuard& guard,
-                                                ContextMenuActions& menuActions) override;
+  // IBrowserFactory: none without the engine's context or once X destroyed the window.
+  std::unique_ptr<IBrowserEngine> CreateBrowser(BrowserSetup setup) override;
 
   // Whether X destroyed our window under us (with the client's window).
   bool Destroyed() const;

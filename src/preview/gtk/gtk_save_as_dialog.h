@@ -12,7 +12,7 @@ namespace lira {
 // answers.
 inline constexpr char kSaveAsAnswerVariable[] = "LIRABOX_SAVE_AS_ANSWER";
 
-class GtkSaveAsDialog final : public SaveAsDialog {
+class GtkSaveAsDialog final : public ISaveAsDialog {
  public:
   // The dialog belongs to the window that holds `owner`.
   explicit GtkSaveAsDialog(GtkWidget* owner) : owner_(owner) {}

@@ -1,13 +1,14 @@
 #include <glib.h>
 
-#include "preview/form_timer.h"
+#include "preview/conductor/form_timer.h"
 
 namespace lira {
 namespace {
 
-class MainLoopTimer final : public FormTimer {
+class MainLoopTimer final : public IFormTimer {
  public:
-  explicit MainLoopTimer(int intervalMs) : interval_(intervalMs) {}
+  MainLoopTimer(int intervalMs, std::function<void()> onTimer)
+      : interval_(intervalMs), onTimer_(std::move(onTimer)) {}
   ~MainLoopTimer() override { Stop(); }
 
   void Start() override {
@@ -25,24 +26,25 @@ class MainLoopTimer final : public FormTimer {
     // The handler may stop, restart or keep the timer; GLib keeps the source unless told
     // otherwise, so a restart inside the handler must not be removed twice.
     const guint firing = timer->source_;
-    if (timer->OnTimer) timer->OnTimer();
+    timer->onTimer_();
     return timer->source_ == firing ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
   }
 
   const int interval_;
+  const std::function<void()> onTimer_;
   guint source_ = 0;
 };
 
-class MainLoopTimerFactory final : public FormTimerFactory {
+class MainLoopTimerFactory final : public IFormTimerFactory {
  public:
-  std::unique_ptr<FormTimer> Create(int intervalMs) override {
-    return std::make_unique<MainLoopTimer>(intervalMs);
+  std::unique_ptr<IFormTimer> Create(int intervalMs, std::function<void()> onTimer) override {
+    return std::make_unique<MainLoopTimer>(intervalMs, std::move(onTimer));
   }
 };
 
 }  // namespace
 
-std::unique_ptr<FormTimerFactory> MakeMainLoopTimerFactory() {
+std::unique_ptr<IFormTimerFactory> MakeMainLoopTimerFactory() {
   return std::make_unique<MainLoopTimerFactory>();
 }
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "preview/engine/private_cache_folder.h"
+#include "platform/files/private_folder.h"
+#include "preview/engine/engine_cache_dir.h"
 
 namespace lira {
 namespace {

@@ -13,7 +13,6 @@ namespace lira {
 namespace {
 
 constexpr double kZoomStep = 1.2;
-constexpr char16_t kBlankPage[] = u"about:blank";
 constexpr char kOwnScriptWorld[] = "lira-browser";
 
 WebKitSettings* NewSettings(bool pageScripts) {
@@ -44,11 +43,10 @@ std::vector<std::string> UrisOf(GtkSelectionData* data) {
 
 }  // namespace
 
-WebKitBrowser::WebKitBrowser(WebKitWebContext* context, bool pageScripts, INavigationGuard& guard,
-                             ContextMenuActions& menuActions, IBrowserEvents& events,
+WebKitBrowser::WebKitBrowser(WebKitWebContext* context, BrowserSetup setup,
                              std::function<void()> clicked)
-    : cancellable_(g_cancellable_new()), events_(events), clicked_(std::move(clicked)) {
-  WebKitSettings* settings = NewSettings(pageScripts);
+    : cancellable_(g_cancellable_new()), events_(setup.events), clicked_(std::move(clicked)) {
+  WebKitSettings* settings = NewSettings(setup.pageScripts);
   view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr)));
   g_object_unref(settings);
@@ -63,8 +61,9 @@ WebKitBrowser::WebKitBrowser(WebKitWebContext* context, bool pageScripts, INavig
   g_signal_connect(view_, "drag-leave", G_CALLBACK(OnDragLeave), this);
   g_signal_connect(view_, "drag-drop", G_CALLBACK(OnDragDrop), this);
   g_signal_connect(view_, "drag-data-received", G_CALLBACK(OnDragDataReceived), this);
-  leash_ = std::make_unique<WebKitLeash>(view_, guard, [this] { RunReadyCallbacks(); });
-  menu_ = AttachWebKitContextMenu(view_, *leash_, menuActions);
+  leash_ =
+      std::make_unique<WebKitLeash>(view_, setup.guard, setup.links, [this] { events_.OnReady(); });
+  menu_ = AttachWebKitContextMenu(view_, *leash_, std::move(setup.translate));
 }
 
 WebKitBrowser::~WebKitBrowser() {
@@ -77,7 +76,7 @@ WebKitBrowser::~WebKitBrowser() {
 }
 
 std::vector<std::u16string> WebKitBrowser::LoadHtml(const std::string& html) {
-  webkit_web_view_load_html(view_, html.c_str(), "about:blank");
+  webkit_web_view_load_html(view_, html.c_str(), ToUtf8(kBlankPage).c_str());
   return {kBlankPage};
 }
 
@@ -126,18 +125,6 @@ void WebKitBrowser::SetRemoteContentBlocked(bool blocked, std::int32_t load) {
   g_variant_unref(rule);
 }
 
-void WebKitBrowser::WhenReady(std::function<void()> ready) {
-  if (leash_->FilterSettled()) {
-    ready();
-  } else {
-    whenReady_.push_back(std::move(ready));
-  }
-}
-
-void WebKitBrowser::RunReadyCallbacks() {
-  for (auto& ready : std::exchange(whenReady_, {})) ready();
-}
-
 void WebKitBrowser::StopLoad() { webkit_web_view_stop_loading(view_); }
 
 void WebKitBrowser::SetZoomLevel(double level) {
@@ -174,28 +161,18 @@ void WebKitBrowser::SendProcessMessage(const std::string& name, const UserMessag
   webkit_web_view_send_message_to_page(view_, message, cancellable_, OnMessageReply, this);
 }
 
-void WebKitBrowser::SetMessageHandler(MessageHandler handler) {
-  messageHandler_ = std::move(handler);
-}
-
-void WebKitBrowser::SetLoadEventHandler(LoadEventHandler handler) {
-  loadEventHandler_ = std::move(handler);
-}
-
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  auto* browser = static_cast<WebKitBrowser*>(self);
-  if (!browser->loadEventHandler_) return;
-  if (event == WEBKIT_LOAD_STARTED) browser->loadEventHandler_(LoadEvent::Started);
-  if (event == WEBKIT_LOAD_FINISHED) browser->loadEventHandler_(LoadEvent::Finished);
+  IBrowserEvents& events = static_cast<WebKitBrowser*>(self)->events_;
+  if (event == WEBKIT_LOAD_STARTED) events.OnLoadEvent(LoadEvent::Started);
+  if (event == WEBKIT_LOAD_FINISHED) events.OnLoadEvent(LoadEvent::Finished);
 }
 
 void WebKitBrowser::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                            gpointer self) {
   // Crashed, or over its memory limit (the system's killer counts as a crash); never ended by
   // us. The view stays blank until something is loaded again.
-  auto* browser = static_cast<WebKitBrowser*>(self);
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !browser->loadEventHandler_) return;
-  browser->loadEventHandler_(LoadEvent::ProcessEnded);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  static_cast<WebKitBrowser*>(self)->events_.OnLoadEvent(LoadEvent::ProcessEnded);
 }
 
 void WebKitBrowser::OnMessageReply(GObject* view, GAsyncResult* result, gpointer self) {
@@ -219,10 +196,8 @@ gboolean WebKitBrowser::OnUserMessage(WebKitWebView*, WebKitUserMessage* message
 }
 
 void WebKitBrowser::HandOn(WebKitUserMessage* message) {
-  if (messageHandler_) {
-    messageHandler_(webkit_user_message_get_name(message),
-                    FromVariantTuple(webkit_user_message_get_parameters(message)));
-  }
+  events_.OnProcessMessage(webkit_user_message_get_name(message),
+                           FromVariantTuple(webkit_user_message_get_parameters(message)));
 }
 
 void WebKitBrowser::OnMouseTargetChanged(GtkWidget*, gpointer hit, guint, gpointer self) {

@@ -1,7 +1,8 @@
 // The preview's browser on WebKit: it owns the WebKitWebView, the leash on it and its context
-// menu, and connects every signal of the view: loads and the end of the page's web process become
-// the preview's load events, the link under the pointer its status text, files dropped from
-// outside a drop report.
+// menu, and connects every signal of the view. Everything it tells the preview goes through
+// IBrowserEvents: ready once the leash is in place, loads and the end of the page's web process,
+// the web process's messages and replies, the link under the pointer as status text, files
+// dropped from outside.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -10,20 +11,17 @@
 #include <memory>
 #include <vector>
 
-#include "preview/browser_factory.h"
-#include "preview/engine/browser_engine.h"
 #include "preview/gtk/webkit_leash.h"
+#include "preview/logic/browser_engine.h"
+#include "preview/logic/browser_factory.h"
 #include "preview/logic/context_menu_commands.h"
-#include "preview/logic/navigation_guard.h"
 
 namespace lira {
 
 class WebKitBrowser final : public IBrowserEngine {
  public:
-  // pageScripts off keeps the page's own scripts from running (preview mode).
-  WebKitBrowser(WebKitWebContext* context, bool pageScripts, INavigationGuard& guard,
-                ContextMenuActions& menuActions, IBrowserEvents& events,
-                std::function<void()> clicked);
+  // `clicked` runs on each click of the user into the page.
+  WebKitBrowser(WebKitWebContext* context, BrowserSetup setup, std::function<void()> clicked);
   ~WebKitBrowser() override;
   WebKitBrowser(const WebKitBrowser&) = delete;
   WebKitBrowser& operator=(const WebKitBrowser&) = delete;
@@ -38,7 +36,6 @@ class WebKitBrowser final : public IBrowserEngine {
   std::vector<std::u16string> GoForward() override;
   std::vector<std::u16string> Reload() override;
   void SetRemoteContentBlocked(bool blocked, std::int32_t load) override;
-  void WhenReady(std::function<void()> ready) override;
   void StopLoad() override;
   void SetZoomLevel(double level) override;
   void Find(const std::u16string& text) override;
@@ -46,9 +43,6 @@ class WebKitBrowser final : public IBrowserEngine {
   void ExecuteJavaScript(const std::u16string& script) override;
   std::u16string MainFrameUri() const override;
   void SendProcessMessage(const std::string& name, const UserMessageArgs& args) override;
-  void SetMessageHandler(MessageHandler handler) override;
-  void SetLoadEventHandler(LoadEventHandler handler) override;
-  PageCommands* Commands() override { return menu_.get(); }
 
  private:
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
@@ -68,20 +62,16 @@ class WebKitBrowser final : public IBrowserEngine {
                                  GtkSelectionData* data, guint info, guint time, gpointer self);
   void ReportStatus(std::u16string text);
   std::vector<std::u16string> StepTo(WebKitBackForwardListItem* item, bool back);
-  void RunReadyCallbacks();
 
   WebKitWebView* view_;
   // Cancelled on destruction, so late replies never reach a destroyed browser.
   GCancellable* cancellable_;
   std::unique_ptr<WebKitLeash> leash_;
-  std::unique_ptr<PageCommands> menu_;  // goes before the leash its downloads pass
-  std::vector<std::function<void()>> whenReady_;
+  std::unique_ptr<IContextMenuActions> menu_;  // goes before the leash its downloads pass
   IBrowserEvents& events_;
   std::function<void()> clicked_;  // a user's click into the page
   std::u16string status_;
   bool dropPending_ = false;
-  MessageHandler messageHandler_;
-  LoadEventHandler loadEventHandler_;
 };
 
 }  // namespace lira

@@ -49,11 +49,12 @@ void LogMenu(const std::vector<ContextMenuEntry>& entries) {
   std::ofstream(path, std::ios::app | std::ios::binary) << text << '\n';
 }
 
-class WebKitContextMenuCommands final : public PageCommands {
+class WebKitContextMenuCommands final : public IContextMenuActions {
  public:
-  WebKitContextMenuCommands(WebKitWebView* view, WebKitLeash& leash, ContextMenuActions& actions)
+  WebKitContextMenuCommands(WebKitWebView* view, WebKitLeash& leash,
+                            std::function<void(const std::u16string&)> translate)
       : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
-        actions_(actions),
+        translate_(std::move(translate)),
         dialog_(GTK_WIDGET(view)),
         // Our own downloads must pass the leash, which refuses every download the page starts.
         downloader_(view, [&leash](const std::string& uri) { leash.DownloadOwn(uri); }) {
@@ -69,16 +70,18 @@ class WebKitContextMenuCommands final : public PageCommands {
   WebKitContextMenuCommands(const WebKitContextMenuCommands&) = delete;
   WebKitContextMenuCommands& operator=(const WebKitContextMenuCommands&) = delete;
 
-  void CopySelection() override {
+  void EngineCopy() override {
     webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY);
   }
-  void ShowPageSource() override { lira::ShowPageSource(view_); }
-  void CopyTextToClipboard(const std::u16string& text) override {
+  void EngineViewSource() override { ShowPageSource(view_); }
+  void CopyLinkToClipboard(const std::u16string& linkUrl) override {
     gtk_clipboard_set_text(gtk_widget_get_clipboard(GTK_WIDGET(view_), GDK_SELECTION_CLIPBOARD),
-                           ToUtf8(text).c_str(), -1);
+                           ToUtf8(linkUrl).c_str(), -1);
   }
-  SaveAsDialog& SaveDialog() override { return dialog_; }
-  ResourceDownloader& Downloader() override { return downloader_; }
+  void SaveResourceAs(const std::u16string& sourceUrl) override {
+    lira::SaveResourceAs(sourceUrl, dialog_, downloader_);
+  }
+  void TranslateText(const std::u16string& selectionText) override { translate_(selectionText); }
 
  private:
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
@@ -92,7 +95,7 @@ class WebKitContextMenuCommands final : public PageCommands {
     const int id = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(action), "lira-command"));
     // The context is the menu's own: a command may open another menu before it returns.
     const ContextMenuContext context = commands->context_;
-    RunContextMenuCommand(id, context, commands->actions_);
+    RunContextMenuCommand(id, context, *commands);
   }
 
   void Fill(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
@@ -126,7 +129,7 @@ class WebKitContextMenuCommands final : public PageCommands {
   }
 
   WebKitWebView* view_;
-  ContextMenuActions& actions_;
+  std::function<void(const std::u16string&)> translate_;
   ContextMenuContext context_;
   std::vector<GSimpleAction*> menuActions_;
   GtkSaveAsDialog dialog_;
@@ -135,9 +138,10 @@ class WebKitContextMenuCommands final : public PageCommands {
 
 }  // namespace
 
-std::unique_ptr<PageCommands> AttachWebKitContextMenu(WebKitWebView* view, WebKitLeash& leash,
-                                                      ContextMenuActions& actions) {
-  return std::make_unique<WebKitContextMenuCommands>(view, leash, actions);
+std::unique_ptr<IContextMenuActions> AttachWebKitContextMenu(
+    WebKitWebView* view, WebKitLeash& leash,
+    std::function<void(const std::u16string& selection)> translate) {
+  return std::make_unique<WebKitContextMenuCommands>(view, leash, std::move(translate));
 }
 
 }  // namespace lira

@@ -1,14 +1,15 @@
 // The preview's context menu on WebKit: the engine's menu is emptied and filled with ours, and a
-// picked item runs through the preview window's ContextMenuActions.
+// picked item runs on the view itself; only "Translaction..." goes outside.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "preview/gtk/webkit_leash.h"
 #include "preview/logic/context_menu_commands.h"
-#include "preview/logic/page_commands.h"
 
 namespace lira {
 
@@ -17,9 +18,10 @@ namespace lira {
 // debugging; unset, nothing is written.
 inline constexpr char kMenuLogVariable[] = "LIRABOX_MENU_LOG";
 
-// Puts our menu on the view, and gives its commands the engine and the toolkit; downloads of our
-// own pass the view's leash.
-std::unique_ptr<PageCommands> AttachWebKitContextMenu(WebKitWebView* view, WebKitLeash& leash,
-                                                      ContextMenuActions& actions);
+// Puts our menu on the view for as long as the returned object lives; downloads of our own pass
+// the view's leash, a translation goes to `translate` with the text the menu was opened on.
+std::unique_ptr<IContextMenuActions> AttachWebKitContextMenu(
+    WebKitWebView* view, WebKitLeash& leash,
+    std::function<void(const std::u16string& selection)> translate);
 
 }  // namespace lira

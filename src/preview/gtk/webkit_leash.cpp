@@ -2,7 +2,7 @@
 
 #include <libsoup/soup.h>
 
-#include "preview/logic/leash_policy.h"
+#include "preview/logic/navigation_policy.h"
 #include "textutil/encoding.h"
 
 namespace lira {
@@ -96,11 +96,12 @@ bool IsAttachment(WebKitURIResponse* response) {
 
 }  // namespace
 
-WebKitLeash::WebKitLeash(WebKitWebView* view, INavigationGuard& guard,
+WebKitLeash::WebKitLeash(WebKitWebView* view, INavigationGuard& guard, INavigationActions& links,
                          std::function<void()> filterSettled)
     : view_(view),
       context_(webkit_web_view_get_context(view)),
       guard_(guard),
+      links_(links),
       focusGuard_(NewFocusGuard()),
       filter_([this, settled = std::move(filterSettled)] {
         SyncModeGuards();
@@ -271,7 +272,7 @@ gboolean WebKitLeash::PerformNext(gpointer self) {
   leash->actions_.pop_front();
   const bool more = !leash->actions_.empty();
   if (!more) leash->actionSource_ = 0;
-  PerformOutcome(outcome, leash->guard_);
+  PerformOutcome(outcome, leash->links_);
   return more ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 

@@ -1,5 +1,5 @@
 // The leash on a WebKitWebView: it answers the engine's navigation, new-window, document,
-// download and dialog requests through the preview window's guard, and in preview mode keeps
+// download and dialog requests with the shown content's guard, and in preview mode keeps
 // every script resource from being requested and the mail from moving the focus or choosing
 // keys (autofocus, accesskey). A link or form acts outside only on the user's own act, told by
 // the view's real input events. Each request is decided at once; whatever must
@@ -16,7 +16,7 @@
 #include <string>
 
 #include "preview/gtk/script_resource_filter.h"
-#include "preview/logic/leash_policy.h"
+#include "preview/logic/navigation_actions.h"
 #include "preview/logic/navigation_guard.h"
 #include "preview/logic/user_act.h"
 
@@ -25,7 +25,9 @@ namespace lira {
 class WebKitLeash {
  public:
   // `filterSettled` runs once the script filter is ready (or could not be made).
-  WebKitLeash(WebKitWebView* view, INavigationGuard& guard, std::function<void()> filterSettled);
+  // `links` carries out what the decisions ask for outside the preview.
+  WebKitLeash(WebKitWebView* view, INavigationGuard& guard, INavigationActions& links,
+              std::function<void()> filterSettled);
   ~WebKitLeash();
   WebKitLeash(const WebKitLeash&) = delete;
   WebKitLeash& operator=(const WebKitLeash&) = delete;
@@ -58,6 +60,7 @@ class WebKitLeash {
   WebKitWebView* view_;
   WebKitWebContext* context_;
   INavigationGuard& guard_;
+  INavigationActions& links_;
   std::set<WebKitDownload*> ownDownloads_;  // each holds a reference until it is reported
   // Before the filter: a filter that cannot be made settles while it is constructed.
   WebKitUserScript* focusGuard_;

@@ -12,7 +12,7 @@
 
 namespace lira {
 
-class WebKitResourceDownloader final : public ResourceDownloader {
+class WebKitResourceDownloader final : public IResourceDownloader {
  public:
   // Starts the engine's download of an address for the view; the download then reports itself
   // through the context's "download-started".

@@ -19,7 +19,7 @@ ContentRequest AgainOf(const ContentRequest& request) {
 ContentLoader::ContentLoader(Hooks hooks, PageProcessRecovery recovery)
     : hooks_(std::move(hooks)), recovery_(std::move(recovery)) {}
 
-void ContentLoader::SetTarget(ContentTarget* target) {
+void ContentLoader::SetTarget(IContentTarget* target) {
   target_ = target;
   issued_.clear();
   phase_ = Phase::Idle;

@@ -49,7 +49,7 @@ class ContentLoader {
   explicit ContentLoader(Hooks hooks, PageProcessRecovery recovery = PageProcessRecovery());
 
   // The engine to load into, once it exists and may load (nullptr: none).
-  void SetTarget(ContentTarget* target);
+  void SetTarget(IContentTarget* target);
   // The client's latest request replaces any request not yet handed over.
   void Request(ContentRequest request);
   // Hands the latest request to the engine, when there is one and the engine may load.
@@ -79,7 +79,7 @@ class ContentLoader {
   void ReportBlockedOnceShown();
 
   Hooks hooks_;
-  ContentTarget* target_ = nullptr;
+  IContentTarget* target_ = nullptr;
   std::optional<ContentRequest> pending_;
   // What the screen shows, as a request that shows it again: the latest load handed over, or a
   // reload once the page has moved on by itself.

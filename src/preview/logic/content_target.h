@@ -9,9 +9,12 @@
 
 namespace lira {
 
-class ContentTarget {
+// The empty page, also the address of an HTML string's document.
+inline constexpr char16_t kBlankPage[] = u"about:blank";
+
+class IContentTarget {
  public:
-  virtual ~ContentTarget() = default;
+  virtual ~IContentTarget() = default;
   // Shows the HTML string (UTF-8) as the document of "about:blank".
   virtual std::vector<std::u16string> LoadHtml(const std::string& html) = 0;
   virtual std::vector<std::u16string> LoadUri(const std::u16string& uri) = 0;

@@ -2,7 +2,8 @@
 
 namespace lira {
 
-bool RunContextMenuCommand(int id, const ContextMenuContext& context, ContextMenuActions& actions) {
+bool RunContextMenuCommand(int id, const ContextMenuContext& context,
+                           IContextMenuActions& actions) {
   switch (id) {
     case kCmdCopy:
       actions.EngineCopy();

@@ -8,9 +8,9 @@
 namespace lira {
 
 // What the commands do, provided by the preview window over the engine and the toolkit.
-class ContextMenuActions {
+class IContextMenuActions {
  public:
-  virtual ~ContextMenuActions() = default;
+  virtual ~IContextMenuActions() = default;
   virtual void EngineCopy() = 0;        // the engine's own copy of the selection
   virtual void EngineViewSource() = 0;  // the engine's own view of the page source
   virtual void CopyLinkToClipboard(const std::u16string& linkUrl) = 0;
@@ -19,6 +19,6 @@ class ContextMenuActions {
 };
 
 // Runs command id with what the menu was opened on. False for an id that is none of the menu's.
-bool RunContextMenuCommand(int id, const ContextMenuContext& context, ContextMenuActions& actions);
+bool RunContextMenuCommand(int id, const ContextMenuContext& context, IContextMenuActions& actions);
 
 }  // namespace lira

@@ -1,17 +1,16 @@
-// What the leash on the browser asks of the preview window: the state its decisions read, and
-// the actions that carry them out afterwards.
+// What the leash on the browser asks of the shown content before each decision.
 #pragma once
 
 #include <string_view>
 
-#include "preview/logic/navigation_actions.h"
 #include "preview/logic/navigation_kind.h"
 #include "preview/logic/navigation_policy.h"
 
 namespace lira {
 
-class INavigationGuard : public NavigationActions {
+class INavigationGuard {
  public:
+  virtual ~INavigationGuard() = default;
   // The view mode and the shown content, as they are now.
   virtual NavigationContext NavigationState() const = 0;
   // Whether the engine's navigation is a load the preview started itself (the shown content).

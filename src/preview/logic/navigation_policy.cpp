@@ -91,7 +91,7 @@ NavigationOutcome DecidePopup(std::u16string_view target, bool mainFrame) {
   return outcome;
 }
 
-void PerformOutcome(const NavigationOutcome& outcome, NavigationActions& actions) {
+void PerformOutcome(const NavigationOutcome& outcome, INavigationActions& actions) {
   switch (outcome.effect) {
     case LinkEffect::Nothing:
       break;
@@ -102,13 +102,46 @@ void PerformOutcome(const NavigationOutcome& outcome, NavigationActions& actions
       actions.SendMailTo(outcome.target);
       break;
     case LinkEffect::ShowInFileManager:
-      actions.ShowFileInExplorer(outcome.target);
+      actions.ShowInFileManager(outcome.target);
       break;
     case LinkEffect::OpenFile:
-      actions.ShellOpenFile(outcome.target);
+      actions.OpenWithDefaultApp(outcome.target);
       break;
   }
   if (outcome.callback) actions.SendCallback(outcome.callback->action, outcome.callback->params);
+}
+
+bool IsNewTabGesture(const EngineNavigation& navigation) {
+  return navigation.kind == NavigationKind::LinkClicked &&
+         (navigation.mouseButton == kMiddleMouseButton || navigation.tabModifiers);
+}
+
+bool IsUsersActivation(const EngineNavigation& navigation) {
+  return navigation.userAct && CountsAsMainFrame(navigation.kind, navigation.redirect);
+}
+
+NavigationOutcome DecideNavigation(const EngineNavigation& navigation,
+                                   const NavigationContext& context) {
+  if (IsNewTabGesture(navigation)) {
+    NavigationOutcome refused;
+    refused.cancel = true;
+    return refused;
+  }
+  return DecideBeforeBrowse({.address = navigation.address,
+                             .mainFrame = IsUsersActivation(navigation),
+                             .ownLoad = navigation.ownLoad},
+                            context);
+}
+
+NavigationOutcome DecideNewWindow(const EngineNavigation& navigation) {
+  return DecidePopup(navigation.address,
+                     !IsNewTabGesture(navigation) && IsUsersActivation(navigation));
+}
+
+bool RefuseFrameDocument(std::u16string_view address, const NavigationContext& context) {
+  return DecideBeforeBrowse(
+             {.address = std::u16string(address), .mainFrame = false, .ownLoad = false}, context)
+      .cancel;
 }
 
 }  // namespace lira

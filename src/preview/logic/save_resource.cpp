@@ -19,8 +19,8 @@ std::u16string WithDefaultExtension(std::u16string_view file, std::u16string_vie
   return result;
 }
 
-void SaveResourceAs(const std::u16string& sourceUrl, SaveAsDialog& dialog,
-                    ResourceDownloader& downloader) {
+void SaveResourceAs(const std::u16string& sourceUrl, ISaveAsDialog& dialog,
+                    IResourceDownloader& downloader) {
   const auto file = dialog.Run(ProposeSaveAs(sourceUrl));
   if (!file || file->empty()) return;
   downloader.DownloadToFile(sourceUrl, *file);

@@ -23,22 +23,22 @@ SaveAsProposal ProposeSaveAs(std::u16string_view sourceUrl);
 std::u16string WithDefaultExtension(std::u16string_view file, std::u16string_view defaultExt);
 
 // The modal save dialog, owned by the preview window.
-class SaveAsDialog {
+class ISaveAsDialog {
  public:
-  virtual ~SaveAsDialog() = default;
+  virtual ~ISaveAsDialog() = default;
   // The file the user confirmed, or nothing when cancelled.
   virtual std::optional<std::u16string> Run(const SaveAsProposal& proposal) = 0;
 };
 
-class ResourceDownloader {
+class IResourceDownloader {
  public:
-  virtual ~ResourceDownloader() = default;
+  virtual ~IResourceDownloader() = default;
   // Starts fetching url into file; false when it could not start. The outcome is not awaited.
   virtual bool DownloadToFile(const std::u16string& url, const std::u16string& file) = 0;
 };
 
 // A cancelled dialog does nothing; a failed download is not reported.
-void SaveResourceAs(const std::u16string& sourceUrl, SaveAsDialog& dialog,
-                    ResourceDownloader& downloader);
+void SaveResourceAs(const std::u16string& sourceUrl, ISaveAsDialog& dialog,
+                    IResourceDownloader& downloader);
 
 }  // namespace lira

@@ -29,7 +29,7 @@ std::u16string PreviewMailText(std::u16string_view html) {
                     LoadedCodeTable());
 }
 
-SelectionAnswerHandler::SelectionAnswerHandler(SelectionAnswerHost& host, Translator& translator,
+SelectionAnswerHandler::SelectionAnswerHandler(ISelectionAnswerHost& host, Translator& translator,
                                                MailToText mailToText)
     : host_(host), translator_(translator), mailToText_(std::move(mailToText)) {}
 

@@ -13,9 +13,9 @@
 
 namespace lira {
 
-class SelectionAnswerHost {
+class ISelectionAnswerHost {
  public:
-  virtual ~SelectionAnswerHost() = default;
+  virtual ~ISelectionAnswerHost() = default;
   virtual const ShownContent& LastContent() const = 0;
   // Reports the selection (plain text, possibly empty) to the mail client.
   virtual void ReportSelectedText(const std::u16string& text) = 0;
@@ -33,7 +33,7 @@ class SelectionAnswerHandler {
  public:
   using MailToText = std::function<std::u16string(std::u16string_view html)>;
 
-  SelectionAnswerHandler(SelectionAnswerHost& host, Translator& translator,
+  SelectionAnswerHandler(ISelectionAnswerHost& host, Translator& translator,
                          MailToText mailToText = PreviewMailText);
 
   // Takes a message from the web process. Anything but a "Msg_VisitDomRet" with arguments is
@@ -43,7 +43,7 @@ class SelectionAnswerHandler {
  private:
   void TranslateAnswer(const std::u16string& selection);
 
-  SelectionAnswerHost& host_;
+  ISelectionAnswerHost& host_;
   Translator& translator_;
   MailToText mailToText_;
 };

@@ -4,9 +4,9 @@
 
 namespace lira {
 
-void RequestSelection(std::int32_t purpose, RendererChannel& channel) {
+void RequestSelection(std::int32_t purpose, IWebProcessChannel& channel) {
   if (!channel.IsBrowserInitialised()) return;
-  channel.SendToRenderer(kMsgVisitDom, {purpose});
+  channel.SendToWebProcess(kMsgVisitDom, {purpose});
 }
 
 }  // namespace lira

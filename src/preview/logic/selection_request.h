@@ -10,14 +10,14 @@
 namespace lira {
 
 // The preview's way to the web process of its page.
-class RendererChannel {
+class IWebProcessChannel {
  public:
-  virtual ~RendererChannel() = default;
+  virtual ~IWebProcessChannel() = default;
   virtual bool IsBrowserInitialised() const = 0;
-  virtual void SendToRenderer(const std::string& name, const UserMessageArgs& args) = 0;
+  virtual void SendToWebProcess(const std::string& name, const UserMessageArgs& args) = 0;
 };
 
 // purpose: kSelectionForTranslation or kSelectionForClient. Without a browser nothing is sent.
-void RequestSelection(std::int32_t purpose, RendererChannel& channel);
+void RequestSelection(std::int32_t purpose, IWebProcessChannel& channel);
 
 }  // namespace lira

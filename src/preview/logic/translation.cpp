@@ -28,14 +28,14 @@ std::u16string TranslationQueryText(std::u16string_view text) {
   return EncodeForQuery(head);
 }
 
-Translator::Translator(TranslationHost& host, RendererChannel& renderer)
-    : host_(host), renderer_(renderer) {}
+Translator::Translator(ITranslationHost& host, IWebProcessChannel& webProcess)
+    : host_(host), webProcess_(webProcess) {}
 
 void Translator::TranslateText(const std::u16string& text) {
   const std::u16string pattern = host_.TranslationUrl();
   if (pattern.empty()) return;
   if (text.empty()) {
-    RequestSelection(kSelectionForTranslation, renderer_);
+    RequestSelection(kSelectionForTranslation, webProcess_);
     return;
   }
   const auto address = FormatTranslationUrl(pattern, TranslationQueryText(text));

@@ -14,9 +14,9 @@ namespace lira {
 inline constexpr std::size_t kTranslationMaxLength = 1024;
 
 // What the translation needs from the preview window.
-class TranslationHost {
+class ITranslationHost {
  public:
-  virtual ~TranslationHost() = default;
+  virtual ~ITranslationHost() = default;
   // The configured address pattern, as configured at the moment of the call.
   virtual std::u16string TranslationUrl() const = 0;
   virtual bool OpenInBrowser(const std::u16string& address) = 0;
@@ -27,15 +27,15 @@ std::u16string TranslationQueryText(std::u16string_view text);
 
 class Translator {
  public:
-  Translator(TranslationHost& host, RendererChannel& renderer);
+  Translator(ITranslationHost& host, IWebProcessChannel& webProcess);
 
   // Without a configured pattern nothing happens. An empty text requests the selection for
   // translation; its answer comes back through SelectionAnswerHandler.
   void TranslateText(const std::u16string& text);
 
  private:
-  TranslationHost& host_;
-  RendererChannel& renderer_;
+  ITranslationHost& host_;
+  IWebProcessChannel& webProcess_;
 };
 
 }  // namespace lira

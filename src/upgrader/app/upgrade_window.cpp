@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "main_loop_post.h"
+#include "platform/main_loop_post.h"
 #include "textutil/encoding.h"
 #include "upgrader/client_waiter.h"
 #include "upgrader/upgrade_texts.h"

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "support/display/screen.h"
+#include "support/display/test_window.h"
 #include "support/main_loop_wait.h"
-#include "support/screen.h"
 #include "support/temp_folder.h"
-#include "support/test_window.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "support/test_window.h"
+#include "support/display/test_window.h"
 
 namespace lira::test {
 namespace {

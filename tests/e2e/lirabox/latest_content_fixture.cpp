@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "support/screen.h"
+#include "support/display/screen.h"
 #include "support/shm_probe.h"
 #include "textutil/encoding.h"
 

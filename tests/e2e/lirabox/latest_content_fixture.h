@@ -10,7 +10,7 @@
 
 #include "e2e/lirabox/colour_mail.h"
 #include "e2e/lirabox/stress_plan.h"
-#include "support/preview_fixture.h"
+#include "support/display/preview_fixture.h"
 #include "support/temp_folder.h"
 
 namespace lira::test {

@@ -19,7 +19,7 @@
 #include "client/preview_client.h"
 #include "platform/x_connection.h"
 #include "support/desktop_sandbox.h"
-#include "support/fake_file_manager.h"
+#include "support/display/fake_file_manager.h"
 #include "support/test_server.h"
 #include "textutil/encoding.h"
 

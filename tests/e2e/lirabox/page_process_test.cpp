@@ -10,8 +10,8 @@
 
 #include "e2e/lirabox/colour_mail.h"
 #include "soak/process_memory.h"
-#include "support/preview_fixture.h"
-#include "support/screen.h"
+#include "support/display/preview_fixture.h"
+#include "support/display/screen.h"
 
 namespace lira::test {
 namespace {

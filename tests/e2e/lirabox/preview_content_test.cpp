@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "support/preview_fixture.h"
-#include "support/screen.h"
+#include "support/display/preview_fixture.h"
+#include "support/display/screen.h"
 #include "support/temp_folder.h"
 #include "textutil/encoding.h"
 #include "xdnd_source.h"

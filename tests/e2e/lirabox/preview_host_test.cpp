@@ -1,5 +1,5 @@
 // The real lirabox, driven by the client's side under the display of scripts/with-display.sh.
-#include "support/preview_fixture.h"
+#include "support/display/preview_fixture.h"
 // clang-format off
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -47,7 +47,7 @@ std::uint32_t AfterExpiry() { return g_expiryPassedAt; }
 
 // Nobody reads what was sent to a preview that has ended: those blocks close when they expire.
 void ExpireUnreadBlocks() {
-  g_expiryPassedAt = GetTickCount() + kBlockExpiryMs + 1;
+  g_expiryPassedAt = MillisecondClock() + kBlockExpiryMs + 1;
   SetTickSource(&AfterExpiry);
   IpcMessageSender::PurgeExpired();
   SetTickSource(nullptr);

@@ -20,7 +20,7 @@
 #include "image_server.h"
 #include "platform/x_connection.h"
 #include "support/desktop_sandbox.h"
-#include "support/screen_input.h"
+#include "support/display/screen_input.h"
 #include "support/temp_folder.h"
 #include "textutil/encoding.h"
 

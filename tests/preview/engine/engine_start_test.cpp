@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/files/private_folder.h"
 #include "preview/engine/engine_app.h"
+#include "preview/engine/engine_cache_dir.h"
 #include "preview/engine/engine_start_check.h"
-#include "preview/engine/private_cache_folder.h"
 #include "support/temp_folder.h"
 
 namespace lira {

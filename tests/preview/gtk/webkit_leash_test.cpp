@@ -67,7 +67,7 @@ TEST_F(LeashDownloads, ThePagesAreCancelledAndTheOwnOnesKept) {
                test::ServedPage{
                    .type = "application/octet-stream", .body = "mine", .attachment = "own.bin"});
   test::QuietBrowserOwner owner;
-  WebKitBrowser browser(webkit_web_context_get_default(), false, owner, owner, owner, [] {});
+  WebKitBrowser browser(webkit_web_context_get_default(), owner.Setup(), [] {});
   WebKitWebView* view = browser.WebView();
 
   // An attachment the page navigates to, and a download the page starts itself.

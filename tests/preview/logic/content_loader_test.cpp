@@ -20,7 +20,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // Records each load as "<call> <argument>" in the transcript.
-class FakeTarget : public ContentTarget {
+class FakeTarget : public IContentTarget {
  public:
   explicit FakeTarget(std::vector<std::string>& transcript) : transcript_(transcript) {}
   std::vector<std::u16string> LoadHtml(const std::string& html) override {

@@ -74,7 +74,7 @@ TEST(ContextMenuModel, LabelsAreTheFixedEnglishTexts) {
   EXPECT_EQ(menu, expected);
 }
 
-class MockActions : public ContextMenuActions {
+class MockActions : public IContextMenuActions {
  public:
   MOCK_METHOD(void, EngineCopy, (), (override));
   MOCK_METHOD(void, EngineViewSource, (), (override));
@@ -150,12 +150,12 @@ TEST(SaveAsProposal, TheDefaultExtensionGoesOnlyOnANameWithoutOne) {
   }
 }
 
-class MockSaveAsDialog : public SaveAsDialog {
+class MockSaveAsDialog : public ISaveAsDialog {
  public:
   MOCK_METHOD(std::optional<std::u16string>, Run, (const SaveAsProposal&), (override));
 };
 
-class MockDownloader : public ResourceDownloader {
+class MockDownloader : public IResourceDownloader {
  public:
   MOCK_METHOD(bool, DownloadToFile, (const std::u16string&, const std::u16string&), (override));
 };

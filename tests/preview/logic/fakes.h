@@ -11,7 +11,7 @@
 
 namespace lira {
 
-class FakeTranslationHost : public TranslationHost {
+class FakeTranslationHost : public ITranslationHost {
  public:
   std::u16string TranslationUrl() const override { return pattern; }
   bool OpenInBrowser(const std::u16string& address) override {
@@ -23,10 +23,10 @@ class FakeTranslationHost : public TranslationHost {
   std::vector<std::u16string> opened;
 };
 
-class MockRendererChannel : public RendererChannel {
+class MockWebProcessChannel : public IWebProcessChannel {
  public:
   MOCK_METHOD(bool, IsBrowserInitialised, (), (const, override));
-  MOCK_METHOD(void, SendToRenderer, (const std::string&, const UserMessageArgs&), (override));
+  MOCK_METHOD(void, SendToWebProcess, (const std::string&, const UserMessageArgs&), (override));
 };
 
 }  // namespace lira

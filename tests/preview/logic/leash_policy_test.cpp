@@ -1,8 +1,6 @@
-#include "preview/logic/leash_policy.h"
-
 #include <gtest/gtest.h>
 
-#include "preview/logic/leash_policy.h"
+#include "preview/logic/navigation_policy.h"
 
 namespace lira {
 namespace {

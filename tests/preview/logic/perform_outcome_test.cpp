@@ -10,13 +10,13 @@ using testing::_;
 using testing::Return;
 using testing::StrictMock;
 
-class MockActions : public NavigationActions {
+class MockActions : public INavigationActions {
  public:
   MOCK_METHOD(bool, OpenInBrowser, (const std::u16string&), (override));
   MOCK_METHOD(void, SendMailTo, (const std::u16string&), (override));
   MOCK_METHOD(void, SendCallback, (const std::u16string&, const std::u16string&), (override));
-  MOCK_METHOD(void, ShowFileInExplorer, (const std::u16string&), (override));
-  MOCK_METHOD(void, ShellOpenFile, (const std::u16string&), (override));
+  MOCK_METHOD(void, ShowInFileManager, (const std::u16string&), (override));
+  MOCK_METHOD(void, OpenWithDefaultApp, (const std::u16string&), (override));
 };
 
 NavigationOutcome Outcome(LinkEffect effect, std::u16string target,
@@ -48,8 +48,8 @@ TEST(PerformOutcome, NoBrowserAndNoCallbackDropsTheLink) {
 TEST(PerformOutcome, EachEffectReachesItsAction) {
   StrictMock<MockActions> actions;
   EXPECT_CALL(actions, SendMailTo(std::u16string(u"a@b")));
-  EXPECT_CALL(actions, ShowFileInExplorer(std::u16string(u"/f.pdf")));
-  EXPECT_CALL(actions, ShellOpenFile(std::u16string(u"/g.pdf")));
+  EXPECT_CALL(actions, ShowInFileManager(std::u16string(u"/f.pdf")));
+  EXPECT_CALL(actions, OpenWithDefaultApp(std::u16string(u"/g.pdf")));
   EXPECT_CALL(actions, SendCallback(std::u16string(u"only"), std::u16string()));
   PerformOutcome(Outcome(LinkEffect::MailTo, u"a@b"), actions);
   PerformOutcome(Outcome(LinkEffect::ShowInFileManager, u"/f.pdf"), actions);

@@ -21,7 +21,7 @@ using ::testing::IsEmpty;
 using ::testing::NiceMock;
 using ::testing::Return;
 
-class FakeAnswerHost : public SelectionAnswerHost {
+class FakeAnswerHost : public ISelectionAnswerHost {
  public:
   const ShownContent& LastContent() const override { return shown; }
   void ReportSelectedText(const std::u16string& text) override { reports.push_back(text); }
@@ -39,8 +39,8 @@ class SelectionAnswerTest : public ::testing::Test {
     char pattern[] = "/tmp/lira-menu-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
-    ON_CALL(renderer_, IsBrowserInitialised()).WillByDefault(Return(true));
-    EXPECT_CALL(renderer_, SendToRenderer).Times(0);  // an answer never asks again
+    ON_CALL(webProcess_, IsBrowserInitialised()).WillByDefault(Return(true));
+    EXPECT_CALL(webProcess_, SendToWebProcess).Times(0);  // an answer never asks again
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
@@ -65,8 +65,8 @@ class SelectionAnswerTest : public ::testing::Test {
   std::u16string mailText = u"  mail text\r\n";
   FakeAnswerHost host_;
   FakeTranslationHost translationHost_;
-  NiceMock<MockRendererChannel> renderer_;
-  Translator translator_{translationHost_, renderer_};
+  NiceMock<MockWebProcessChannel> webProcess_;
+  Translator translator_{translationHost_, webProcess_};
   SelectionAnswerHandler handler_{host_, translator_,
                                   [this](std::u16string_view html) { return MailToText(html); }};
 };

@@ -48,8 +48,8 @@ TEST(FormatTranslationUrl, ThePercentSignsOfTheTextAreNotFormatted) {
 class TranslatorTest : public ::testing::Test {
  protected:
   FakeTranslationHost host_;
-  NiceMock<MockRendererChannel> renderer_;
-  Translator translator_{host_, renderer_};
+  NiceMock<MockWebProcessChannel> webProcess_;
+  Translator translator_{host_, webProcess_};
 };
 
 TEST_F(TranslatorTest, OpensTheAddressWithTheEncodedText) {
@@ -87,7 +87,7 @@ TEST_F(TranslatorTest, TheCutNeverSplitsASurrogatePair) {
 
 TEST_F(TranslatorTest, WithoutAPatternNothingHappens) {
   host_.pattern.clear();
-  EXPECT_CALL(renderer_, SendToRenderer).Times(0);
+  EXPECT_CALL(webProcess_, SendToWebProcess).Times(0);
   translator_.TranslateText(u"words");
   translator_.TranslateText(u"");
   EXPECT_THAT(host_.opened, IsEmpty());
@@ -100,16 +100,16 @@ TEST_F(TranslatorTest, APatternWithAStrayPercentOpensNothing) {
 }
 
 TEST_F(TranslatorTest, AnEmptyTextAsksTheWebProcessForTheSelection) {
-  EXPECT_CALL(renderer_, IsBrowserInitialised()).WillRepeatedly(Return(true));
-  EXPECT_CALL(renderer_,
-              SendToRenderer(std::string(kMsgVisitDom), UserMessageArgs{kSelectionForTranslation}));
+  EXPECT_CALL(webProcess_, IsBrowserInitialised()).WillRepeatedly(Return(true));
+  EXPECT_CALL(webProcess_, SendToWebProcess(std::string(kMsgVisitDom),
+                                            UserMessageArgs{kSelectionForTranslation}));
   translator_.TranslateText(u"");
   EXPECT_THAT(host_.opened, IsEmpty());
 }
 
 TEST_F(TranslatorTest, WithoutABrowserTheSelectionIsNotRequested) {
-  EXPECT_CALL(renderer_, IsBrowserInitialised()).WillRepeatedly(Return(false));
-  EXPECT_CALL(renderer_, SendToRenderer).Times(0);
+  EXPECT_CALL(webProcess_, IsBrowserInitialised()).WillRepeatedly(Return(false));
+  EXPECT_CALL(webProcess_, SendToWebProcess).Times(0);
   translator_.TranslateText(u"");
 }
 

@@ -54,14 +54,13 @@ class WebEngineTest : public ::testing::Test {
     Adjust(settings);
     app_ = std::make_unique<EngineApp>(settings);
     ASSERT_TRUE(app_->StartMainProcess(std::vector<const char*>{"lirabox"}));
-    engine_ =
-        std::make_unique<WebKitBrowser>(app_->ViewContext(), false, owner_, owner_, owner_, [] {});
-    engine_->SetLoadEventHandler([this](LoadEvent event) {
+    owner_.onLoadEvent = [this](LoadEvent event) {
       if (event == LoadEvent::Finished) ++loads_;
-    });
-    engine_->SetMessageHandler([this](const std::string& name, const UserMessageArgs& args) {
+    };
+    owner_.onMessage = [this](const std::string& name, const UserMessageArgs& args) {
       messages_.push_back({name, args});
-    });
+    };
+    engine_ = std::make_unique<WebKitBrowser>(app_->ViewContext(), owner_.Setup(), [] {});
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window_), 400, 300);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(engine_->WebView()));

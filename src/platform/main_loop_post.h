@@ -1,0 +1,17 @@
+// Handing work to the main loop: from another thread, or for later on the main thread once the
+// loop has nothing more urgent (the window system's pending events, e.g. a burst of client
+// messages, are all handled first).
+#pragma once
+
+#include <functional>
+
+namespace lira {
+
+// Runs task on the main loop's thread; tasks posted from one thread run in the order posted.
+// Called on that thread, it runs at once.
+void PostToMainLoop(std::function<void()> task);
+
+// Runs work on the main loop once it is idle; never at once.
+void RunWhenIdle(std::function<void()> work);
+
+}  // namespace lira
