@@ -10,14 +10,6 @@ namespace {
 
 std::u16string Text(const char* utf8) { return utf8 ? FromUtf8(utf8) : std::u16string(); }
 
-// Records without the remote-content setting keep it out of the message.
-template <typename Record>
-void SetRemoteContent(Record& record, int allowed) {
-  if constexpr (requires { record.RemoteContent; }) {
-    record.RemoteContent = allowed;
-  }
-}
-
 std::string FolderOfThisLibrary() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&FolderOfThisLibrary), &info) == 0 || !info.dli_fname)
@@ -40,7 +32,9 @@ ConfigRecord ConfigRecordOf(const lira_preview_config& config) {
   record.LoginURL = Text(config.login_url);
   record.Script = Text(config.script);
   record.ExecuteScripts = config.execute_scripts != 0;
-  SetRemoteContent(record, config.remote_content);
+  if (config.remote_content >= LIRA_PREVIEW_REMOTE_LOAD &&
+      config.remote_content <= LIRA_PREVIEW_REMOTE_BLOCK_AND_REPORT)
+    record.RemoteContent = config.remote_content;
   return record;
 }
 

@@ -1,6 +1,7 @@
 #include "preview/gtk/webkit_browser.h"
 
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "preview/engine/user_message_variant.h"
@@ -15,11 +16,26 @@ namespace {
 constexpr double kZoomStep = 1.2;
 constexpr char kOwnScriptWorld[] = "lira-browser";
 
+// A page's connection hints (<link rel=preconnect>, <link rel=dns-prefetch>) make the engine look
+// a host up before anything is asked of it: no request the web process could refuse.
+void TurnOffConnectionHints(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const std::string_view name = webkit_feature_get_identifier(feature);
+    if (name == "LinkPreconnect" || name == "LinkDNSPrefetch" || name == "LinkPreconnectEarlyHints")
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+  }
+  webkit_feature_list_unref(features);
+}
+
 WebKitSettings* NewSettings(bool pageScripts) {
   // No DNS look-ups ahead of the user's clicks: they would tell a mail's sender that it was read.
-  return WEBKIT_SETTINGS(g_object_new(WEBKIT_TYPE_SETTINGS, "enable-javascript-markup",
-                                      pageScripts ? TRUE : FALSE, "enable-dns-prefetching", FALSE,
-                                      nullptr));
+  WebKitSettings* settings = WEBKIT_SETTINGS(
+      g_object_new(WEBKIT_TYPE_SETTINGS, "enable-javascript-markup", pageScripts ? TRUE : FALSE,
+                   "enable-dns-prefetching", FALSE, nullptr));
+  TurnOffConnectionHints(settings);
+  return settings;
 }
 
 GdkAtom UriListAtom() { return gdk_atom_intern_static_string("text/uri-list"); }

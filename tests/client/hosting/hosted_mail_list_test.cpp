@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct Host {
   const char* title;
   int secondRowY;  // the second mail in the list, from the window's top; x is 40
 };
+
+void PrintTo(const Host& host, std::ostream* out) { *out << host.name; }
 
 // A host program with its output on a pipe, ended at the latest with the test.
 class HostProgram {

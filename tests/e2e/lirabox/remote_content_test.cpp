@@ -101,19 +101,12 @@ std::string Replaced(std::string text, const std::string& host) {
 
 std::string MailOf(const std::string& body) { return "<html><body>" + body + "</body></html>"; }
 
-// Connection hints the web process never sees as requests. In a mail with every kind the engine
-// still looks their host up while the mail is blocked (two look-ups, no request); open.
-bool IsConnectionHint(const RemoteCase& c) {
-  return std::string(c.name) == "preconnect" || std::string(c.name) == "dns_prefetch";
-}
-
 // Every case in one mail, each under its own path.
 RemoteCase AllKinds() {
   static std::string html;
   static std::vector<std::string> paths;
   if (html.empty()) {
     for (const RemoteCase& c : kCases) {
-      if (IsConnectionHint(c)) continue;
       html += Replaced(c.html, std::string("{H}") + "/" + c.name);
       for (const std::string& path : c.paths) paths.push_back("/" + std::string(c.name) + path);
     }

@@ -34,11 +34,18 @@ typedef enum {
   LIRA_PREVIEW_VIEW_CUSTOM = 3
 } lira_preview_view_mode;
 
+/* What a mail's remote content (images, style sheets, fonts... on the network) does. */
+typedef enum {
+  LIRA_PREVIEW_REMOTE_LOAD = 0,            /* loads as in any browser */
+  LIRA_PREVIEW_REMOTE_BLOCK = 1,           /* stays out of mails */
+  LIRA_PREVIEW_REMOTE_BLOCK_AND_REPORT = 2 /* stays out; REMOTE_CONTENT_BLOCKED once a mail */
+} lira_preview_remote_content;
+
 typedef struct {
   unsigned long parent_window; /* the X window the preview fills; required */
   int view_mode;               /* lira_preview_view_mode */
   const char* temp_directory;  /* the user's private folder for refreshes of shown HTML */
-  int remote_content;          /* whether remote content in mails may load (0: blocked) */
+  int remote_content;          /* lira_preview_remote_content */
   const char* email;           /* the user's address */
   const char* web_site;        /* the start address of a web-mail view */
   const char* login_url;
