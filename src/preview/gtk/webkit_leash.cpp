@@ -52,17 +52,16 @@ constexpr char kFocusGuard[] = R"((function () {
     }
     element.removeAttribute('accesskey');
   }
-  function tameAll(node) {
-    if (node.nodeType !== Node.ELEMENT_NODE) return;
-    tame(node);
-    node.querySelectorAll('[autofocus],[accesskey]').forEach(tame);
+  function tameAll() {
+    document.querySelectorAll('[autofocus],[accesskey]').forEach(tame);
   }
+  // One pass once the mail is parsed, not a watch of every node the parser adds, which costs a
+  // large mail its time to show; until then the focusin guard below keeps an autofocus element
+  // from holding the focus, and the leash does not count an access key as the user's act.
+  document.addEventListener('DOMContentLoaded', tameAll);
   new MutationObserver(function (records) {
-    records.forEach(function (record) {
-      if (record.type === 'attributes') tameAll(record.target);
-      else record.addedNodes.forEach(tameAll);
-    });
-  }).observe(document, {childList: true, subtree: true, attributes: true,
+    records.forEach(function (record) { tame(record.target); });
+  }).observe(document, {subtree: true, attributes: true,
                         attributeFilter: ['autofocus', 'accesskey']});
   addEventListener('mousedown', function (e) { if (e.isTrusted) userFocusing = true; }, true);
   addEventListener('keydown', function (e) {
