@@ -314,15 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // An update unpacked under umask 000: group and others never get write permission.
-struct WideModeCase {
-  const char* name;
-  friend void PrintTo(const WideModeCase& c, std::ostream* os) { *os << c.name; }
-  mode_t source;
-  mode_t installed;
-};
-
-class WideModeTest : public HostileUpdateTest,
-                     public ::testing::WithParamInterface<WideModeCase> {};
+class WideModeTest : public HostileUpdateTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(WideModeTest, WriteStaysWithTheOwner) {
   tree.Write("upd/new/file", "file");
@@ -335,11 +327,11 @@ TEST_P(WideModeTest, WriteStaysWithTheOwner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WideModeTest,
-                         ::testing::Values(WideModeCase{"Document", 0666, 0644},
-                                           WideModeCase{"Program", 0777, 0755},
-                                           WideModeCase{"GroupWritable", 0664, 0644},
-                                           WideModeCase{"OwnerOnlyProgram", 0700, 0700},
-                                           WideModeCase{"GroupReadOnly", 0640, 0640}),
+                         ::testing::Values(ModeCase{"Document", 0666, 0644},
+                                           ModeCase{"Program", 0777, 0755},
+                                           ModeCase{"GroupWritable", 0664, 0644},
+                                           ModeCase{"OwnerOnlyProgram", 0700, 0700},
+                                           ModeCase{"GroupReadOnly", 0640, 0640}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The moment between the look at an update file and its open: a link or a FIFO put there in
