@@ -308,6 +308,7 @@ TEST_F(NavigationE2E, HostilePreviewMailCallsBackOnlyOnAClick) {
 // Where a link of a mail leads, and how its effect shows outside.
 struct LinkKind {
   const char* name;
+  friend void PrintTo(const LinkKind& c, std::ostream* os) { *os << c.name; }
   std::string target;  // a link to it, or a form's action
 };
 

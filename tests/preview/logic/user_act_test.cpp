@@ -40,6 +40,7 @@ void Apply(UserActs& acts, Step step) {
 
 struct ActCase {
   const char* name;
+  friend void PrintTo(const ActCase& c, std::ostream* os) { *os << c.name; }
   std::vector<Step> steps;  // the inputs before the engine reports an activation
   bool usersAct;
 };
