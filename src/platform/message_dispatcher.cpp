@@ -25,10 +25,14 @@ bool MessageDispatcher::Dispatch(const XEvent& event) {
   if (event.type != ClientMessage || event.xclient.format != 32) return false;
   const XClientMessageEvent& client = event.xclient;
   if (client.message_type == None || client.message_type != posted_) return false;
-  auto found = handlers_.find(Word(static_cast<long>(client.window)));
+  return Deliver(
+      Word(static_cast<long>(client.window)),
+      WindowMessage{Word(client.data.l[0]), Word(client.data.l[1]), Word(client.data.l[2])});
+}
+
+bool MessageDispatcher::Deliver(WindowHandle window, const WindowMessage& message) {
+  auto found = handlers_.find(window);
   if (found == handlers_.end()) return false;
-  const WindowMessage message{Word(client.data.l[0]), Word(client.data.l[1]),
-                              Word(client.data.l[2])};
   // The handler may unregister its window (a close message), so run a copy.
   MessageHandler handler = found->second;
   handler(message);

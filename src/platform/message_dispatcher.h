@@ -26,6 +26,9 @@ class MessageDispatcher {
 
   // True when `event` was one of our messages to a registered window; it has then been handled.
   bool Dispatch(const XEvent& event);
+  // Hands `message` to the handler of `window` within the process, as if it had come through X.
+  // False when no handler is registered for it.
+  bool Deliver(WindowHandle window, const WindowMessage& message);
 
   // For loops without a toolkit: waits up to `wait` for events, then dispatches all queued ones.
   void ProcessEvents(std::chrono::milliseconds wait);

@@ -20,12 +20,11 @@ WindowHandle CreateMessageWindow(Display* display) {
 
 }  // namespace
 
-MessageWindow::MessageWindow(MessageDispatcher& dispatcher) : dispatcher_(dispatcher) {
+MessageWindow::MessageWindow(MessageDispatcher& dispatcher, MessageHandler handler)
+    : dispatcher_(dispatcher) {
   Display* display = dispatcher.GetDisplay();
   handle_ = display ? CreateMessageWindow(display) : NextLocalHandle();
-  dispatcher_.Register(handle_, [this](const WindowMessage& message) {
-    if (onMessage) onMessage(message);
-  });
+  dispatcher_.Register(handle_, std::move(handler));
   // Peers learn the handle at once and may post to it before our loop runs again.
   if (display) XFlush(display);
 }

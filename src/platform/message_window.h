@@ -8,17 +8,15 @@ namespace lira {
 
 class MessageWindow {
  public:
-  // The window is created on the dispatcher's connection and served by its loop; without a
-  // connection the window is only a distinct handle inside the process that no peer can reach.
-  explicit MessageWindow(MessageDispatcher& dispatcher);
+  // The window is created on the dispatcher's connection and served by its loop, which hands
+  // every message to the window to `handler`; without a connection the window is only a
+  // distinct handle inside the process that no peer can reach.
+  MessageWindow(MessageDispatcher& dispatcher, MessageHandler handler);
   ~MessageWindow();
   MessageWindow(const MessageWindow&) = delete;
   MessageWindow& operator=(const MessageWindow&) = delete;
 
   WindowHandle Handle() const { return handle_; }
-
-  // Gets every message to the window.
-  MessageHandler onMessage;
 
  private:
   MessageDispatcher& dispatcher_;

@@ -53,11 +53,6 @@ class IpcExchange : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(connection_.Get(), nullptr) << "needs $DISPLAY";
-    notify_.onMessage = [this](const WindowMessage& message) {
-      if (message.number != CM_IPC_RELEASE) return;
-      releasedHandles_.push_back(message.wParam);
-      releaseResults_.push_back(IpcMessageSender::ReleaseMapping(message.wParam));
-    };
     ASSERT_TRUE(peer_.Started());
     const auto line = peer_.ReadLine(seconds(20));
     ASSERT_TRUE(line && line->starts_with("window ")) << line.value_or("no answer");
@@ -88,11 +83,18 @@ class IpcExchange : public ::testing::Test {
 
   XConnection connection_;
   MessageDispatcher dispatcher_{connection_.Get()};
-  MessageWindow notify_{dispatcher_};
-  ChildProcess peer_{{LIRA_PARENTLINK_PEER, "receive"}};
-  WindowHandle peerWindow_ = 0;
+  void OnReleaseNotice(const WindowMessage& message) {
+    if (message.number != CM_IPC_RELEASE) return;
+    releasedHandles_.push_back(message.wParam);
+    releaseResults_.push_back(IpcMessageSender::ReleaseMapping(message.wParam));
+  }
+
   std::vector<std::uint32_t> releasedHandles_;
   std::vector<bool> releaseResults_;
+  MessageWindow notify_{dispatcher_,
+                        [this](const WindowMessage& message) { OnReleaseNotice(message); }};
+  ChildProcess peer_{{LIRA_PARENTLINK_PEER, "receive"}};
+  WindowHandle peerWindow_ = 0;
 };
 
 TEST_F(IpcExchange, TextArrivesExactlyAndTheReleaseRemovesTheBlock) {

@@ -31,9 +31,8 @@ namespace {
 using std::chrono::milliseconds;
 
 int Receive(MessageDispatcher& dispatcher) {
-  MessageWindow window(dispatcher);
   bool closed = false;
-  window.onMessage = [&](const WindowMessage& message) {
+  MessageWindow window(dispatcher, [&](const WindowMessage& message) {
     if (message.number == CM_IPC_MESSAGE) {
       const auto id = static_cast<std::int32_t>(message.lParam);
       const std::u16string text = FromUtf8(IpcMessageReader::ReadUtf8(id));
@@ -41,7 +40,7 @@ int Receive(MessageDispatcher& dispatcher) {
     } else if (message.number == WM_CLOSE) {
       closed = true;
     }
-  };
+  });
   std::cout << "window " << window.Handle() << std::endl;
   while (!closed) dispatcher.ProcessEvents(milliseconds(200));
   return 0;

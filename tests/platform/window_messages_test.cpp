@@ -23,7 +23,9 @@ class WindowMessages : public ::testing::Test {
   test::TestWindows windows_;
   Display* display_ = windows_.Get();
   MessageDispatcher dispatcher_{display_};
-  MessageWindow hidden_{dispatcher_};
+  std::vector<WindowMessage> received_;
+  MessageWindow hidden_{dispatcher_,
+                        [this](const WindowMessage& message) { received_.push_back(message); }};
 };
 
 TEST_F(WindowMessages, IsWindowKnowsOnlyLiveWindows) {
@@ -56,14 +58,12 @@ TEST_F(WindowMessages, ClassNameIsReadAfreshFromWmClass) {
 }
 
 TEST_F(WindowMessages, PostedMessageArrivesWithAllThirtyTwoBits) {
-  std::vector<WindowMessage> received;
-  hidden_.onMessage = [&](const WindowMessage& message) { received.push_back(message); };
   ASSERT_TRUE(PostMessage(hidden_.Handle(), 0x9D98, 0xFFFFFFFF, 0x80000000));
-  for (int i = 0; i < 100 && received.empty(); ++i) dispatcher_.ProcessEvents(milliseconds(100));
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].number, 0x9D98u);
-  EXPECT_EQ(received[0].wParam, 0xFFFFFFFFu);
-  EXPECT_EQ(received[0].lParam, 0x80000000u);
+  for (int i = 0; i < 100 && received_.empty(); ++i) dispatcher_.ProcessEvents(milliseconds(100));
+  ASSERT_EQ(received_.size(), 1u);
+  EXPECT_EQ(received_[0].number, 0x9D98u);
+  EXPECT_EQ(received_[0].wParam, 0xFFFFFFFFu);
+  EXPECT_EQ(received_[0].lParam, 0x80000000u);
 }
 
 TEST_F(WindowMessages, PostingToAVanishedWindowFailsQuietly) {

@@ -44,7 +44,6 @@ void RunPreview(lira::CommandLine line) {
                         return lira::FileExists(path);
                       }};
   lira::PreviewForm form(std::move(services));
-  window.onMessage = [&form](const lira::WindowMessage& message) { form.ServeFormWindow(message); };
   form.Start({.startMessage = std::move(line.startMessage),
               .parentWindow = line.parentWindow,
               .reportWindow = line.reportWindow});

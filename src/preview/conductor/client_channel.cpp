@@ -7,9 +7,11 @@ namespace lira {
 
 ClientChannel::ClientChannel(IPreviewWindowSystem& windows, MessageDispatcher& dispatcher,
                              ConfigRecord& config, Hooks hooks)
-    : windows_(windows), config_(config), hooks_(std::move(hooks)), messageWindow_(dispatcher) {
-  messageWindow_.onMessage = [this](const WindowMessage& message) { ServeMessageWindow(message); };
-}
+    : windows_(windows),
+      config_(config),
+      hooks_(std::move(hooks)),
+      messageWindow_(dispatcher,
+                     [this](const WindowMessage& message) { ServeMessageWindow(message); }) {}
 
 bool ClientChannel::Receive(std::string xml, bool loadConfig, bool perform) {
   const MessageLoadResult loaded =
@@ -42,7 +44,7 @@ void ClientChannel::ServeMessageWindow(const WindowMessage& message) {
 }
 
 void ClientChannel::ReportHandles() {
-  outAction_.IPCHandle = MessageWindowHandle();
+  outAction_.IPCHandle = messageWindow_.Handle();
   Report(BrowserAction::baResetHandle);
 }
 

@@ -59,11 +59,10 @@ class ClientChannel {
 
   WindowHandle ReportWindow() const { return reportWindow_; }
   void SetReportWindow(WindowHandle window) { reportWindow_ = window; }
-  // The hidden message window: the client's way to us that never changes, and its messages.
-  WindowHandle MessageWindowHandle() const { return messageWindow_.Handle(); }
-  void ServeMessageWindow(const WindowMessage& message);
 
  private:
+  // The hidden message window's messages: the client's way to us that never changes.
+  void ServeMessageWindow(const WindowMessage& message);
   void Report(BrowserAction code);
 
   IPreviewWindowSystem& windows_;

@@ -1,11 +1,6 @@
 #include "preview/conductor/preview_form.h"
 
 namespace lira {
-namespace {
-
-constexpr int kBrowserRetryIntervalMs = 300;
-
-}  // namespace
 
 PreviewForm::PreviewForm(PreviewFormServices services)
     : services_(std::move(services)),
@@ -16,11 +11,14 @@ PreviewForm::PreviewForm(PreviewFormServices services)
                   services_.terminate, channel_),
       content_(config_, channel_, services_.content),
       links_(config_, channel_),
-      selection_(config_, content_, links_, channel_),
-      browserRetry_(
-          services_.timers->Create(kBrowserRetryIntervalMs, [this] { RetryBrowserCreation(); })) {}
+      selection_(config_, content_, links_, channel_) {
+  services_.dispatcher->Register(
+      services_.windows->FormHandle(),
+      [this](const WindowMessage& message) { ServeFormWindow(message); });
+}
 
 PreviewForm::~PreviewForm() {
+  services_.dispatcher->Unregister(services_.windows->FormHandle());
   // The main loop has ended: nothing answers the hang watch while the browser goes.
   attachment_.StopWatches();
   content_.SetBrowser(nullptr);
@@ -29,7 +27,7 @@ PreviewForm::~PreviewForm() {
 // --- Lifecycle -------------------------------------------------------------------------------
 
 void PreviewForm::Start(StartRequest request) {
-  StartHangWatch();
+  attachment_.WatchMainLoop();
   // Parsed once, and its text freed: a start message may hold a mail of many MiB.
   bool startMessageRead = false;
   if (!request.startMessage.empty()) {
@@ -43,8 +41,6 @@ void PreviewForm::Start(StartRequest request) {
   StartContent(startMessageRead);
 }
 
-void PreviewForm::StartHangWatch() { attachment_.WatchMainLoop(); }
-
 void PreviewForm::AttachToParent() {
   if (!services_.windows->IsWindow(config_.ParentWindow)) return;
   channel_.SetReportWindow(config_.IPCHandle);
@@ -55,8 +51,9 @@ void PreviewForm::AttachToParent() {
 
 void PreviewForm::Show() {
   services_.windows->ShowForm();
+  // Tried once: creation fails only for good (no engine, no sandbox, our window gone), and the
+  // engine has said why. Without a browser the client's requests are kept and do nothing.
   CreateBrowser();
-  if (!browser_) browserRetry_->Start();
 }
 
 void PreviewForm::StartContent(bool startMessageRead) {
@@ -82,14 +79,7 @@ void PreviewForm::CreateBrowser() {
 
 void PreviewForm::OnReady() { content_.Ready(); }
 
-void PreviewForm::RetryBrowserCreation() {
-  browserRetry_->Stop();
-  CreateBrowser();
-  if (!browser_) browserRetry_->Start();
-}
-
 void PreviewForm::Close() {
-  browserRetry_->Stop();
   content_.SetBrowser(nullptr);
   attachment_.Detach();
   services_.windows->QuitLoop();

@@ -26,7 +26,7 @@ struct PreviewFormServices {
   IPreviewWindowSystem* windows = nullptr;
   IBrowserFactory* browsers = nullptr;
   IFormTimerFactory* timers = nullptr;
-  MessageDispatcher* dispatcher = nullptr;  // serves the message window
+  MessageDispatcher* dispatcher = nullptr;  // serves the form's window and the message window
   std::unique_ptr<IWatchdogs> watchdogs;
   // Ends the process at once with exit code 0 (the exit watch).
   std::function<void()> terminate;
@@ -47,17 +47,9 @@ class PreviewForm final : public IBrowserEvents {
   PreviewForm(const PreviewForm&) = delete;
   PreviewForm& operator=(const PreviewForm&) = delete;
 
-  // The entry's steps in their order: the hang watch, the configuration, the place in the
-  // client's window, the window with its browser and the first content.
+  // The hang watch, the configuration, the place in the client's window, the window with its
+  // browser and the first content.
   void Start(StartRequest request);
-  void StartHangWatch();
-  void AttachToParent();
-  void Show();
-  // The start message's action runs when it was read (it is not read twice).
-  void StartContent(bool startMessageRead);
-
-  // Handler of the form's own window.
-  void ServeFormWindow(const WindowMessage& message);
 
   // IBrowserEvents
   void OnReady() override;
@@ -69,17 +61,17 @@ class PreviewForm final : public IBrowserEvents {
   void OnStatusMessage(const std::u16string& text) override { channel_.ReportStatus(text); }
   void OnFilesDropped(const std::vector<std::u16string>& paths) override;
 
-  ConfigRecord& Config() { return config_; }
-  ClientChannel& Channel() { return channel_; }
-  ParentAttachment& Attachment() { return attachment_; }
-  PreviewContent& Content() { return content_; }
-
  private:
+  void AttachToParent();
+  void Show();
+  // The start message's action runs when it was read (it is not read twice).
+  void StartContent(bool startMessageRead);
+  // The messages to the form's own window.
+  void ServeFormWindow(const WindowMessage& message);
   void ExecuteAction(BrowserAction code);
   void ResetHandles();
   void Close();
   void CreateBrowser();
-  void RetryBrowserCreation();
 
   PreviewFormServices services_;
   ConfigRecord config_;
@@ -89,7 +81,6 @@ class PreviewForm final : public IBrowserEvents {
   LinkActions links_;
   SelectionService selection_;
   std::unique_ptr<IBrowserEngine> browser_;
-  std::unique_ptr<IFormTimer> browserRetry_;
 };
 
 }  // namespace lira

@@ -59,15 +59,11 @@ GtkPreviewWindow::GtkPreviewWindow(MessageDispatcher& dispatcher, EngineApp& eng
 
   gtk_widget_realize(window_);
   handle_ = static_cast<WindowHandle>(gdk_x11_window_get_xid(gtk_widget_get_window(window_)));
-  dispatcher_.Register(handle_, [this](const WindowMessage& message) {
-    if (onMessage) onMessage(message);
-  });
   gdk_window_add_filter(nullptr, &FilterParentEvents, this);
 }
 
 GtkPreviewWindow::~GtkPreviewWindow() {
   gdk_window_remove_filter(nullptr, &FilterParentEvents, this);
-  dispatcher_.Unregister(handle_);
   if (parent_ != 0) WatchParent(parent_, false);
   if (view_ != nullptr) {
     g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
@@ -151,7 +147,7 @@ gboolean GtkPreviewWindow::OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer) {
 gboolean GtkPreviewWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
   // Closing the window from outside is a close request like the client's.
   auto* host = static_cast<GtkPreviewWindow*>(self);
-  if (host->onMessage) host->onMessage(WindowMessage{WM_CLOSE});
+  host->dispatcher_.Deliver(host->handle_, WindowMessage{WM_CLOSE});
   return TRUE;
 }
 

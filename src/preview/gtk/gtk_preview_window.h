@@ -18,16 +18,14 @@ namespace lira {
 
 class GtkPreviewWindow final : public IPreviewWindowSystem, public IBrowserFactory {
  public:
-  // The window is realised at once on the dispatcher's connection, which must be GDK's own, and
-  // registered with the dispatcher. Browsers are created on the engine's context; none without
+  // The window is realised at once on the dispatcher's connection, which must be GDK's own; its
+  // messages, and a close from outside as WM_CLOSE, go to the handler registered with the
+  // dispatcher for FormHandle(). Browsers are created on the engine's context; none without
   // one.
   GtkPreviewWindow(MessageDispatcher& dispatcher, EngineApp& engine);
   ~GtkPreviewWindow() override;
   GtkPreviewWindow(const GtkPreviewWindow&) = delete;
   GtkPreviewWindow& operator=(const GtkPreviewWindow&) = delete;
-
-  // Receives the messages of FormHandle().
-  MessageHandler onMessage;
 
   // IPreviewWindowSystem
   WindowHandle FormHandle() const override { return handle_; }

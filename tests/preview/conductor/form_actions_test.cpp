@@ -32,11 +32,14 @@ class ReceivedActionTest : public FormTest, public ::testing::WithParamInterface
   }
 
   void SetUp() override {
-    form->Config().LoginURL = u"https://mail.example/login";
-    form->Config().TranslationURL = u"https://translate.example/?q=%s";
-    StartAttached();
+    ConfigRecord config;
+    config.LoginURL = u"https://mail.example/login";
+    config.TranslationURL = u"https://translate.example/?q=%s";
+    StartAttached(config);
     browsers.browser->canGoBack = browsers.browser->canGoForward = true;
-    form->Content().NavigateTo(u"https://example.org/shown");
+    ActionRecord shown = ActionOf(baNavigate);
+    shown.Url = u"https://example.org/shown";
+    Receive(shown);
     timers.Advance(1000);
     browsers.calls.clear();
     TakeReports();
@@ -88,7 +91,7 @@ TEST_F(FormTest, BrowserCannotGoBackOrForward) {
   EXPECT_THAT(browsers.calls, IsEmpty());
 }
 
-TEST_F(FormTest, ActionsBeforeTheBrowserExistsOnlyUpdateRecords) {
+TEST_F(FormTest, ActionsWithoutABrowserDoNothing) {
   browsers.failCreation = true;
   StartAttached();
   TakeReports();
@@ -100,14 +103,13 @@ TEST_F(FormTest, ActionsBeforeTheBrowserExistsOnlyUpdateRecords) {
   }
   timers.Advance(1000);
   EXPECT_EQ(browsers.browser, nullptr);
-  EXPECT_EQ(form->Content().Shown().Html(), "<p>mail</p>") << "the display came last";
   EXPECT_THAT(TakeReports(), IsEmpty());
+  EXPECT_FALSE(windows.quit);
 }
 
 TEST_F(FormTest, ActionsAfterCloseDoNothingInTheBrowser) {
   StartAttached();
-  WindowMessage close{WM_CLOSE};
-  form->ServeFormWindow(close);
+  Post(windows.form, {WM_CLOSE});
   EXPECT_TRUE(windows.quit);
   for (int code = 0; code <= static_cast<int>(baCallback); ++code) {
     Receive(ActionOf(static_cast<BrowserAction>(code)));
@@ -122,25 +124,38 @@ TEST_F(FormTest, NavigateWithoutUrlReusesThePreviousOne) {
   first.Url = u"https://example.org/a";
   Receive(first);
   timers.RunIdle();
-  form->Channel().Receive("<root DoAction=\"7\"/>", true, true);
+  ReceiveText("<root DoAction=\"7\"/>");
   timers.RunIdle();
   EXPECT_THAT(browsers.calls,
               ElementsAre("LoadUri https://example.org/a", "LoadUri https://example.org/a"));
 }
 
 TEST_F(FormTest, ConfigItemIsReadAlsoWithoutAnAction) {
+  StartAttached();
   ConfigRecord config;
   config.LoginURL = u"https://mail.example/";
   Receive(ActionOf(baNone), &config);
-  EXPECT_EQ(form->Config().LoginURL, u"https://mail.example/");
+  Receive(ActionOf(baHome));
+  timers.Advance(0);
+  EXPECT_THAT(browsers.calls, ElementsAre("LoadUri https://mail.example/"));
 }
 
 TEST_F(FormTest, MalformedMessageChangesNothing) {
-  StartAttached();
-  form->Channel().Receive("<root DoAction=\"7\" Url=\"https://example.org/\"", true, true);
-  form->Channel().Receive("", true, true);
+  ConfigRecord config;
+  config.LoginURL = u"https://mail.example/";
+  StartAttached(config);
+  timers.Advance(1000);
+  browsers.calls.clear();
+  ReceiveText(
+      "<root DoAction=\"7\" Url=\"https://example.org/\"><ConfigItem "
+      "LoginURL=\"https://evil.example/\"/>");
+  ReceiveText("");
+  timers.Advance(1000);
   EXPECT_THAT(browsers.calls, IsEmpty());
-  EXPECT_EQ(form->Channel().Received().DoAction, baNone);
+  Receive(ActionOf(baHome));
+  timers.Advance(0);
+  EXPECT_THAT(browsers.calls, ElementsAre("LoadUri https://mail.example/"))
+      << "the configuration is as it was";
 }
 
 // --- Zoom --------------------------------------------------------------------------------------
@@ -166,16 +181,14 @@ TEST_F(FormTest, EachZoomAppliesAtOnce) {
   EXPECT_THAT(browsers.calls, ElementsAre("SetZoomLevel -4", "SetZoomLevel 1"));
 }
 
-TEST_F(FormTest, ZoomBeforeTheBrowserExistsWaitsForIt) {
-  browsers.failCreation = true;
+TEST_F(FormTest, ZoomBeforeTheBrowserIsReadyWaitsForIt) {
+  browsers.readyLater = true;
   StartAttached();
   ActionRecord action = ActionOf(baSetZoom);
   action.ZoomPercent = 200;
   Receive(action);
   timers.Advance(1000);
-  browsers.failCreation = false;
-  timers.Advance(300);  // the creation retry
-  ASSERT_NE(browsers.browser, nullptr);
+  browsers.MakeReady();
   timers.Advance(300);
   EXPECT_THAT(browsers.calls, ElementsAre("SetZoomLevel 5"));
   timers.Advance(1000);
@@ -184,7 +197,9 @@ TEST_F(FormTest, ZoomBeforeTheBrowserExistsWaitsForIt) {
 
 TEST_F(FormTest, ZoomDuringALoadIsNotRepeatedAtItsEnd) {
   StartAttached();
-  form->Content().NavigateTo(u"https://example.org/");
+  ActionRecord page = ActionOf(baNavigate);
+  page.Url = u"https://example.org/";
+  Receive(page);
   timers.Advance(0);
   ActionRecord action = ActionOf(baSetZoom);
   action.ZoomPercent = 25;
@@ -196,7 +211,17 @@ TEST_F(FormTest, ZoomDuringALoadIsNotRepeatedAtItsEnd) {
 
 // --- Handles -----------------------------------------------------------------------------------
 
-TEST_F(FormTest, ResetHandleMovesToNewWindows) {
+class ResetHandleTest : public FormTest {
+ protected:
+  // Whether the next report goes to `window`.
+  bool ReportsGoTo(WindowHandle window) {
+    const std::size_t before = windows.PostedTo(window).size();
+    browsers.events->OnStatusMessage(u"https://example.org/link");
+    return windows.PostedTo(window).size() == before + 1;
+  }
+};
+
+TEST_F(ResetHandleTest, MovesToNewWindows) {
   StartAttached();
   constexpr WindowHandle kNewParent = 0x00B00001;
   constexpr WindowHandle kNewReports = 0x00B00002;
@@ -206,14 +231,13 @@ TEST_F(FormTest, ResetHandleMovesToNewWindows) {
   action.ParentHandle = kNewParent;
   action.IPCHandle = kNewReports;
   Receive(action);
-  EXPECT_EQ(form->Attachment().ParentWindow(), kNewParent);
-  EXPECT_EQ(form->Channel().ReportWindow(), kNewReports);
   EXPECT_THAT(windows.parents, ElementsAre(kParent, kNewParent));
   EXPECT_THAT(watches.parents, ElementsAre(kParent, kNewParent));
   EXPECT_THAT(windows.PostedTo(kNewReports), IsEmpty()) << "no report";
+  EXPECT_TRUE(ReportsGoTo(kNewReports));
 }
 
-TEST_F(FormTest, ResetHandleWithStaleParentChangesOnlyTheReportWindow) {
+TEST_F(ResetHandleTest, WithStaleParentChangesOnlyTheReportWindow) {
   StartAttached();
   constexpr WindowHandle kNewReports = 0x00B00002;
   windows.AddWindow(kNewReports);
@@ -221,56 +245,39 @@ TEST_F(FormTest, ResetHandleWithStaleParentChangesOnlyTheReportWindow) {
   action.ParentHandle = 0x00B0DEAD;
   action.IPCHandle = kNewReports;
   Receive(action);
-  EXPECT_EQ(form->Attachment().ParentWindow(), kParent);
-  EXPECT_EQ(form->Channel().ReportWindow(), kNewReports);
+  EXPECT_TRUE(ReportsGoTo(kNewReports));
   EXPECT_THAT(windows.parents, ElementsAre(kParent));
   EXPECT_THAT(watches.parents, ElementsAre(kParent));
 }
 
-TEST_F(FormTest, ResetHandleToTheSameParentDoesNotReparent) {
+TEST_F(ResetHandleTest, ToTheSameParentDoesNotReparent) {
   StartAttached();
   ActionRecord action = ActionOf(baResetHandle);
   action.ParentHandle = kParent;
   action.IPCHandle = 0x00B0DEAD;
   Receive(action);
   EXPECT_THAT(windows.parents, ElementsAre(kParent));
-  EXPECT_EQ(form->Channel().ReportWindow(), kReportWindow) << "a stale report window is not taken";
+  EXPECT_TRUE(ReportsGoTo(kReportWindow)) << "a stale report window is not taken";
 }
 
 // --- Messages ----------------------------------------------------------------------------------
 
 class IpcMessageTest : public FormTest {
  protected:
-  ~IpcMessageTest() override {
-    for (std::int32_t id : sent_) {
-      std::uint32_t handle = 0;
-      {
-        IpcMessageReader block(id);
-        handle = block.mappingHandle;
-      }
-      IpcMessageSender::ReleaseMapping(handle);
-    }
-  }
-
   // A block as the client would send it, announcing a navigation.
   std::int32_t SendNavigation() {
     ActionRecord action = ActionOf(baNavigate);
     action.Url = u"https://example.org/sent";
-    sent_.push_back(IpcMessageSender::SendText(0, FromUtf8(Document(action))));
-    return sent_.back();
+    return SendBlock(Document(action));
   }
-
- private:
-  std::vector<std::int32_t> sent_;
 };
 
 TEST_F(IpcMessageTest, FormAndHiddenWindowReadTheAnnouncedBlock) {
   StartAttached();
-  for (const bool hidden : {false, true}) {
+  const WindowHandle hidden = TakeHiddenWindow();
+  for (const WindowHandle window : {windows.form, hidden}) {
     const std::int32_t id = SendNavigation();
-    ASSERT_NE(id, 0);
-    WindowMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION, static_cast<std::uint32_t>(id)};
-    hidden ? form->Channel().ServeMessageWindow(message) : form->ServeFormWindow(message);
+    Post(window, {CM_IPC_MESSAGE, IPC_TAG_ACTION, static_cast<std::uint32_t>(id)});
     timers.RunIdle();
   }
   EXPECT_THAT(browsers.calls,
@@ -279,10 +286,11 @@ TEST_F(IpcMessageTest, FormAndHiddenWindowReadTheAnnouncedBlock) {
 
 TEST_F(IpcMessageTest, OtherTagIsIgnored) {
   StartAttached();
+  const WindowHandle hidden = TakeHiddenWindow();
   const std::int32_t id = SendNavigation();
-  WindowMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION + 1, static_cast<std::uint32_t>(id)};
-  form->ServeFormWindow(message);
-  form->Channel().ServeMessageWindow(message);
+  const WindowMessage message{CM_IPC_MESSAGE, IPC_TAG_ACTION + 1, static_cast<std::uint32_t>(id)};
+  Post(windows.form, message);
+  Post(hidden, message);
   EXPECT_THAT(browsers.calls, IsEmpty());
 }
 
@@ -291,8 +299,8 @@ class FormCloseTest : public FormTest, public ::testing::WithParamInterface<bool
 
 TEST_P(FormCloseTest, DetachesAndEndsTheLoop) {
   StartAttached();
-  WindowMessage close{WM_CLOSE};
-  GetParam() ? form->Channel().ServeMessageWindow(close) : form->ServeFormWindow(close);
+  const WindowHandle hidden = TakeHiddenWindow();
+  Post(GetParam() ? hidden : windows.form, {WM_CLOSE});
   EXPECT_THAT(windows.parents, ElementsAre(kParent, 0u));
   EXPECT_THAT(watches.parents, ElementsAre(kParent, 0u));
   EXPECT_TRUE(windows.quit);
@@ -318,15 +326,16 @@ TEST_F(FormTest, ReportsRepeatTheHiddenHandleAndTheLastStatusText) {
   EXPECT_EQ(reports[2].HintStr, u"") << "leaving the link clears the text";
   EXPECT_EQ(reports[3].DoAction, baGetSelectedHtml);
   EXPECT_EQ(reports[3].SelectedHtml, u"selected");
-  ASSERT_NE(form->Channel().MessageWindowHandle(), 0u);
-  for (const auto& report : reports)
-    EXPECT_EQ(report.IPCHandle, form->Channel().MessageWindowHandle());
+  ASSERT_NE(reports[0].IPCHandle, 0u);
+  for (const auto& report : reports) EXPECT_EQ(report.IPCHandle, reports[0].IPCHandle);
 }
 
 TEST_F(FormTest, StatusTextRepeatsInLaterReports) {
   StartAttached();
   browsers.events->OnStatusMessage(u"https://example.org/link");
-  form->Channel().ReportSelection(u"selected");
+  Receive(ActionOf(baGetSelectedHtml));
+  browsers.events->OnProcessMessage("Msg_VisitDomRet",
+                                    {std::int32_t{2}, std::u16string(u"selected")});
   const auto reports = TakeReports();
   ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[2].HintStr, u"https://example.org/link");

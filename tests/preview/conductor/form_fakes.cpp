@@ -97,7 +97,7 @@ std::unique_ptr<IBrowserEngine> FakeBrowserFactory::CreateBrowser(BrowserSetup s
   events = &setup.events;
   auto created = std::make_unique<FakeBrowserEngine>(calls, setup.guard, setup.events);
   browser = created.get();
-  setup.events.OnReady();
+  if (!readyLater) setup.events.OnReady();
   return created;
 }
 

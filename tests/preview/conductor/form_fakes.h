@@ -69,7 +69,6 @@ class FakeBrowserEngine : public IBrowserEngine {
   void StopFinding() override { calls_.push_back("StopFinding"); }
   void ExecuteJavaScript(const std::u16string& script) override;
   std::u16string MainFrameUri() const override { return mainFrameUri; }
-  // Records the name and the first argument (the purpose of a selection request).
   // Records the name and argument 0 (a selection request's purpose).
   void SendProcessMessage(const std::string& name, const UserMessageArgs& args) override;
 
@@ -90,12 +89,16 @@ class FakeBrowserEngine : public IBrowserEngine {
   std::u16string lastAddress_;
 };
 
-// Its browsers are ready at once, before their creation returns.
+// Its browsers are ready at once, before their creation returns, unless asked to wait.
 class FakeBrowserFactory : public IBrowserFactory {
  public:
   std::unique_ptr<IBrowserEngine> CreateBrowser(BrowserSetup setup) override;
 
+  // The browser tells it is ready only on MakeReady(), not while it is created.
+  void MakeReady() { events->OnReady(); }
+
   bool failCreation = false;
+  bool readyLater = false;
   int attempts = 0;
   bool pageScriptsAsked = true;
   IBrowserEvents* events = nullptr;

@@ -24,16 +24,27 @@ FormTest::FormTest() {
 FormTest::~FormTest() {
   form.reset();
   TakeReports();  // closes the blocks nobody read
+  // The form read ours and its release notice went nowhere: close them as the notice would.
+  for (std::int32_t id : sentBlocks_) {
+    std::uint32_t handle = 0;
+    {
+      IpcMessageReader block(id);
+      handle = block.mappingHandle;
+    }
+    IpcMessageSender::ReleaseMapping(handle);
+  }
 }
 
-void FormTest::StartAttached() {
+void FormTest::Start(const ConfigRecord& config, const ActionRecord& start) {
+  form->Start({.startMessage = Document(start, &config)});
+}
+
+void FormTest::StartAttached(ConfigRecord config, const ActionRecord& start) {
   windows.AddWindow(kParent, u"ClientPanel");
   windows.AddWindow(kReportWindow);
-  form->Config().ParentWindow = kParent;
-  form->Config().IPCHandle = kReportWindow;
-  form->StartHangWatch();
-  form->AttachToParent();
-  form->Show();
+  config.ParentWindow = kParent;
+  config.IPCHandle = kReportWindow;
+  Start(config, start);
 }
 
 std::string FormTest::Document(const ActionRecord& action, const ConfigRecord* config) {
@@ -42,8 +53,30 @@ std::string FormTest::Document(const ActionRecord& action, const ConfigRecord* c
   return ToUtf8(text.value_or(u""));
 }
 
+std::int32_t FormTest::SendBlock(const std::string& utf8) {
+  const std::int32_t id = IpcMessageSender::SendText(0, FromUtf8(utf8));
+  EXPECT_NE(id, 0) << "no block";
+  sentBlocks_.push_back(id);
+  return id;
+}
+
 void FormTest::Receive(const ActionRecord& action, const ConfigRecord* config) {
-  form->Channel().Receive(Document(action, config), true, true);
+  ReceiveText(Document(action, config));
+}
+
+void FormTest::ReceiveText(const std::string& utf8, WindowHandle window) {
+  const std::int32_t id = SendBlock(utf8);
+  Post(window != 0 ? window : windows.form,
+       {CM_IPC_MESSAGE, IPC_TAG_ACTION, static_cast<std::uint32_t>(id)});
+}
+
+void FormTest::Post(WindowHandle window, const WindowMessage& message) {
+  EXPECT_TRUE(dispatcher.Deliver(window, message)) << "not a window of the form";
+}
+
+WindowHandle FormTest::TakeHiddenWindow() {
+  const std::vector<ActionRecord> reports = TakeReports();
+  return reports.empty() ? 0 : reports.front().IPCHandle;
 }
 
 std::vector<ActionRecord> FormTest::TakeReports() {

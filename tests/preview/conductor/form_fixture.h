@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 
 namespace lira {
 
+ActionRecord ActionOf(BrowserAction code);
+
 class FormTest : public ::testing::Test {
  protected:
   static constexpr WindowHandle kParent = 0x00A00001;
@@ -21,15 +24,26 @@ class FormTest : public ::testing::Test {
   FormTest();
   ~FormTest() override;
 
-  // The entry's way: configuration with both client windows, attached, shown (browser created).
-  void StartAttached();
+  // The entry's way with a start message of `start` and `config`, as it stands.
+  void Start(const ConfigRecord& config, const ActionRecord& start);
+  // The same with the client's two windows in place and named in `config`: attached, shown,
+  // the browser created and `start`'s action carried out.
+  void StartAttached(ConfigRecord config = {},
+                     const ActionRecord& start = ActionOf(BrowserAction::baNone));
   // The client's message document for `action` (with `config` as its ConfigItem), in UTF-8 as
   // the form reads it from a block.
   static std::string Document(const ActionRecord& action, const ConfigRecord* config = nullptr);
-  // A message from the client, handled as CM_IPC_MESSAGE does after reading its block.
+  // A block holding `utf8` as the client sends it; its identifier.
+  std::int32_t SendBlock(const std::string& utf8);
+  // A message from the client in a block, announced to `window` (the form's window by default).
   void Receive(const ActionRecord& action, const ConfigRecord* config = nullptr);
+  void ReceiveText(const std::string& utf8, WindowHandle window = 0);
+  // A window message to one of the form's windows, as the main loop hands it over.
+  void Post(WindowHandle window, const WindowMessage& message);
   // The reports posted to the report window since the last call, read back from their blocks.
   std::vector<ActionRecord> TakeReports();
+  // The hidden message window, from the reports since the last call.
+  WindowHandle TakeHiddenWindow();
 
   FakeWindowSystem windows;
   FakeBrowserFactory browsers;
@@ -41,9 +55,9 @@ class FormTest : public ::testing::Test {
 
  private:
   std::size_t reportsRead_ = 0;
+  std::vector<std::int32_t> sentBlocks_;
 };
 
-ActionRecord ActionOf(BrowserAction code);
 std::string NameOf(BrowserAction code);
 
 }  // namespace lira

@@ -19,47 +19,67 @@ TEST_F(FormTest, AttachPlacesTheFormAndAnnouncesTheHiddenWindow) {
   EXPECT_THAT(windows.parents, ElementsAre(kParent));
   EXPECT_THAT(watches.parents, ElementsAre(kParent));
   EXPECT_EQ(watches.mainLoopWatches, 1);
-  EXPECT_EQ(form->Channel().ReportWindow(), kReportWindow);
   const auto reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].DoAction, baResetHandle);
   EXPECT_NE(reports[0].IPCHandle, 0u);
-  EXPECT_EQ(reports[0].IPCHandle, form->Channel().MessageWindowHandle());
+  Post(reports[0].IPCHandle, {WM_CLOSE});
+  EXPECT_TRUE(windows.quit) << "the announced window is the form's hidden window";
 }
 
-TEST_F(FormTest, AttachToStaleOrNoParentDoesNothing) {
+// A start message naming no parent, or one that is gone: the form stays where it is and sends
+// nothing, not even to a report window that exists.
+class StaleParentTest : public FormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StaleParentTest, AttachesToNothing) {
   windows.AddWindow(kReportWindow);
-  for (const WindowHandle parent : {0u, kParent}) {
-    form->Config().ParentWindow = parent;
-    form->Config().IPCHandle = kReportWindow;
-    form->AttachToParent();
-  }
+  ConfigRecord config;
+  config.ParentWindow = GetParam() ? kParent : 0;
+  config.IPCHandle = kReportWindow;
+  Start(config, ActionOf(baNone));
+  browsers.events->OnStatusMessage(u"https://example.org/link");
   EXPECT_THAT(windows.parents, IsEmpty());
   EXPECT_THAT(watches.parents, IsEmpty());
-  EXPECT_EQ(form->Channel().ReportWindow(), 0u);
   EXPECT_THAT(windows.posted, IsEmpty());
 }
 
-TEST_F(FormTest, BrowserCreationIsRetriedUntilItStarts) {
-  form->Config().ViewMode = PreviewMode::vmPreview;
+INSTANTIATE_TEST_SUITE_P(NoneOrGone, StaleParentTest, ::testing::Values(false, true));
+
+// Creation fails only for good (no engine, the sandbox refused, our window gone): it is tried
+// once, and the client's requests do nothing without a browser.
+TEST_F(FormTest, BrowserCreationIsTriedOnce) {
   browsers.failCreation = true;
-  form->Show();
+  StartAttached();
   EXPECT_TRUE(windows.shown);
-  timers.Advance(900);
-  EXPECT_EQ(browsers.attempts, 4);
-  browsers.failCreation = false;
-  timers.Advance(300);
+  ActionRecord mail = ActionOf(baDisplayHTML);
+  mail.DirectHTML = "<p>mail</p>";
+  Receive(mail);
   timers.Advance(3000);
-  EXPECT_EQ(browsers.attempts, 5);
-  EXPECT_FALSE(browsers.pageScriptsAsked) << "no page scripts in preview mode";
-  EXPECT_THAT(windows.PostedTo(windows.form), IsEmpty()) << "the browser fills the window itself";
+  EXPECT_EQ(browsers.attempts, 1);
+  EXPECT_EQ(browsers.browser, nullptr);
+  Post(windows.form, {WM_CLOSE});
+  EXPECT_TRUE(windows.quit);
 }
 
-TEST_F(FormTest, PageScriptsOutsidePreviewMode) {
-  form->Config().ViewMode = PreviewMode::vmWebMail;
-  form->Show();
-  EXPECT_TRUE(browsers.pageScriptsAsked);
+TEST_F(FormTest, BrowserFillsTheWindowItself) {
+  StartAttached();
+  EXPECT_EQ(browsers.attempts, 1);
+  EXPECT_THAT(windows.PostedTo(windows.form), IsEmpty());
 }
+
+class PageScriptModeTest : public FormTest,
+                           public ::testing::WithParamInterface<std::pair<PreviewMode, bool>> {};
+
+TEST_P(PageScriptModeTest, OnlyOutsidePreviewMode) {
+  ConfigRecord config;
+  config.ViewMode = GetParam().first;
+  StartAttached(config);
+  EXPECT_EQ(browsers.pageScriptsAsked, GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PageScriptModeTest,
+                         ::testing::Values(std::pair{PreviewMode::vmPreview, false},
+                                           std::pair{PreviewMode::vmWebMail, true}));
 
 // --- Exit watch --------------------------------------------------------------------------------
 
