@@ -97,10 +97,9 @@ class NavigationE2E : public ::testing::Test {
   }
 
   void Start(PreviewMode mode, ActionRecord action) {
-    ConfigRecord config;
-    config.ViewMode = mode;
-    config.ParentWindow = static_cast<std::uint32_t>(parent_);
-    ASSERT_TRUE(client_.Start(kLirabox, config, action));
+    config_.ViewMode = mode;
+    config_.ParentWindow = static_cast<std::uint32_t>(parent_);
+    ASSERT_TRUE(client_.Start(kLirabox, config_, action));
     ASSERT_TRUE(WaitFor([this] { return client_.PreviewWindow() != 0; }));
   }
 
@@ -190,6 +189,7 @@ class NavigationE2E : public ::testing::Test {
   Display* display_ = connection_.Get();
   MessageDispatcher dispatcher_{display_};
   PreviewClient client_{dispatcher_};
+  ConfigRecord config_;  // the configuration lirabox was started with
   Window parent_ = 0;
   fs::path dir_;
   std::vector<ActionRecord> reports_;
@@ -429,6 +429,33 @@ INSTANTIATE_TEST_SUITE_P(Links, UserActE2E,
                                            LinkKind{"MailTo", "mailto:target@example.test"},
                                            LinkKind{"Web", "https://example.test/act"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A link's ping tells the sender that the mail was read and clicked: it is remote content, sent
+// only when the client allows that. The click opens the browser either way.
+class LinkPingE2E : public NavigationE2E, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(LinkPingE2E, IsSentOnlyWhenRemoteContentIsAllowed) {
+  config_.RemoteContent = GetParam();
+  std::string html = LinkPage({"https://example.test/act"});
+  html.replace(html.find("<a "), 3, "<a ping='" + Url("/ping") + "' ");
+  ShowHtml(PreviewMode::vmPreview, html);
+  Click(0);
+  ASSERT_TRUE(WaitForRecord("browser"));
+  if (GetParam() == 0) {
+    EXPECT_TRUE(server_.WaitForRequest("/ping"));
+    return;
+  }
+  // A later mail, with remote content allowed, whose picture comes after any ping.
+  config_.RemoteContent = 0;
+  ActionRecord later;
+  later.DoAction = baDisplayHTML;
+  later.DirectHTML = "<img src='" + Url("/after.png") + "'>";
+  ASSERT_TRUE(client_.Send(later, &config_));
+  ASSERT_TRUE(server_.WaitForRequest("/after.png"));
+  for (const std::string& request : server_.Requests()) EXPECT_FALSE(request.starts_with("/ping"));
+}
+
+INSTANTIATE_TEST_SUITE_P(RemoteContent, LinkPingE2E, ::testing::Values(0, 1, 2));
 
 // A web page the client shows in preview mode redirects to the content host: no report.
 TEST_F(NavigationE2E, PreviewRedirectToTheContentHostReportsNothing) {
