@@ -16,8 +16,6 @@ struct SnapshotEntry {
   std::uint32_t field4Low = 0;
   std::uint32_t field3Low = 0;
   std::int32_t field2 = 0;
-  std::uint32_t word5 = 0;  // not filled by the reader
-  std::uint32_t word6 = 0;
   std::u16string field5;
   std::int32_t field6 = 0;
   std::u16string field7;

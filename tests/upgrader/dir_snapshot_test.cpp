@@ -61,7 +61,6 @@ TEST_P(ParseSnapshotLineTest, AcceptsOrIgnores) {
   EXPECT_EQ(info->field6, c.want.field6);
   EXPECT_EQ(info->field7, c.want.field7);
   EXPECT_EQ(info->field8, c.want.field8);
-  EXPECT_EQ(info->word6, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
