@@ -11,7 +11,17 @@ PreviewForm::PreviewForm(PreviewFormServices services)
                   services_.terminate, channel_),
       content_(config_, channel_, services_.content),
       links_(config_, channel_),
-      selection_(config_, content_, links_, channel_) {
+      selection_(
+          config_, content_.Shown(),
+          {.sendToWebProcess =
+               [this](const std::string& name, const UserMessageArgs& args) {
+                 if (IBrowserEngine* browser = content_.Browser())
+                   browser->SendProcessMessage(name, args);
+               },
+           .reportSelection =
+               [this](const std::u16string& text) { channel_.ReportSelection(text); },
+           .openInBrowser =
+               [this](const std::u16string& address) { return links_.OpenInBrowser(address); }}) {
   services_.dispatcher->Register(
       services_.windows->FormHandle(),
       [this](const WindowMessage& message) { ServeFormWindow(message); });

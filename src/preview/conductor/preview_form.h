@@ -16,9 +16,9 @@
 #include "preview/conductor/parent_attachment.h"
 #include "preview/conductor/preview_content.h"
 #include "preview/conductor/preview_window_system.h"
-#include "preview/conductor/selection_service.h"
 #include "preview/conductor/watchdogs.h"
 #include "preview/logic/browser_factory.h"
+#include "preview/logic/selection_service.h"
 
 namespace lira {
 

@@ -1,8 +1,6 @@
 #include "preview/logic/translation.h"
 
 #include "preview/logic/query_encoding.h"
-#include "preview/logic/translation_url.h"
-#include "preview/logic/visit_dom_messages.h"
 
 namespace lira {
 
@@ -26,21 +24,6 @@ std::u16string TranslationQueryText(std::u16string_view text) {
     if (c == u'\r' || c == u'\n') c = u' ';
   }
   return EncodeForQuery(head);
-}
-
-Translator::Translator(ITranslationHost& host, IWebProcessChannel& webProcess)
-    : host_(host), webProcess_(webProcess) {}
-
-void Translator::TranslateText(const std::u16string& text) {
-  const std::u16string pattern = host_.TranslationUrl();
-  if (pattern.empty()) return;
-  if (text.empty()) {
-    RequestSelection(kSelectionForTranslation, webProcess_);
-    return;
-  }
-  const auto address = FormatTranslationUrl(pattern, TranslationQueryText(text));
-  if (!address) return;
-  host_.OpenInBrowser(*address);
 }
 
 }  // namespace lira
