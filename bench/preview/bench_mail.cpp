@@ -28,6 +28,23 @@ std::string MailHtml(std::size_t bytes, std::uint32_t marker) {
   return html;
 }
 
+std::string RemotePicturesHtml(const std::string& origin, int pictures, int run,
+                               std::uint32_t marker, std::uint32_t lastPicture) {
+  const std::string folder = origin + "/run" + std::to_string(run) + "/";
+  std::string html = "<!DOCTYPE html><html><body style='margin:0'><p style='margin-top:40px'>";
+  for (int i = 0; i < pictures; ++i) {
+    html += "<img width=16 height=16 src='" + folder + std::to_string(i) + ".gif'> ";
+  }
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "%06x", lastPicture);
+  const std::string square = "position:fixed;top:0;width:" + std::to_string(kMarker) +
+                             "px;height:" + std::to_string(kMarker) + "px;";
+  html += "</p><img style='" + square + "left:" + std::to_string(2 * kMarker) + "px' src='" +
+          folder + "last/" + colour + ".gif'>";
+  std::snprintf(colour, sizeof colour, "%06x", marker);
+  return html + "<div style='" + square + "left:0;background:#" + colour + "'></div></body></html>";
+}
+
 Window NewParent(Display* display, int width, int height) {
   const Window window =
       XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),

@@ -17,6 +17,12 @@ inline constexpr int kMarker = 24;
 // of colour `marker`. The marker can only be painted once the whole document has been parsed.
 std::string MailHtml(std::size_t bytes, std::uint32_t marker);
 
+// A mail of `pictures` pictures at `origin`, each `run` a new address, closed by the marker
+// square of colour `marker`; beside the marker, at `kMarker` * 2, a last picture that the server
+// paints in colour `lastPicture`.
+std::string RemotePicturesHtml(const std::string& origin, int pictures, int run,
+                               std::uint32_t marker, std::uint32_t lastPicture);
+
 // A mapped white top-level window at 0,0 for the preview to fill.
 Window NewParent(Display* display, int width, int height);
 

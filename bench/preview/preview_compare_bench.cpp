@@ -1,6 +1,7 @@
 // lirabox beside a bare WebKitGTK view (lira-bare-view), both real processes in the same run:
 // cold start → mail visible, switch → next mail visible, ten mails back to back → last visible,
-// and the UI process's peak memory. Every figure is the median of alternated pairs (lirabox
+// and the UI process's peak memory. Apart from the bare view: a mail full of remote pictures in
+// lirabox, blocked against loaded. Every figure is the median of alternated pairs (lirabox
 // first in even pairs, the bare view first in odd ones), so both meet the same machine load.
 //
 // Both sides are timed from handing over the mail until its marker is on the screen, read from
@@ -9,7 +10,7 @@
 // same HTML as UTF-16 text in a shared-memory object and converts it once.
 //
 // Run: scripts/with-display.sh build/bin/preview_compare_bench [--pairs N]
-//      [--only start|switch|memory] [--remote-content 0|1|2]
+//      [--only start|switch|memory|pictures] [--remote-content 0|1|2]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -35,6 +36,7 @@
 #include "bench_mail.h"
 #include "client/preview_client.h"
 #include "platform/x_connection.h"
+#include "slow_image_server.h"
 #include "textutil/encoding.h"
 
 extern char** environ;
@@ -53,6 +55,9 @@ constexpr auto kBurstTimeout = 15s;  // lirabox may keep an older mail for good
 constexpr auto kExitTimeout = 30s;
 constexpr std::size_t kBurstMails = 10;
 constexpr int kLargeShows = 6;
+// A mail of remote pictures from a host 50 ms away: the engine asks six at a time.
+constexpr int kRemotePictures = 120;
+constexpr auto kRemoteDelay = 50ms;
 
 struct MailSize {
   const char* name;
@@ -166,6 +171,12 @@ class BareView {
   int input_ = -1;
 };
 
+// Seconds until a mail of remote pictures shows its text, and its last picture.
+struct PictureMailTimes {
+  double text;
+  double lastPicture;
+};
+
 struct Pair {
   double lirabox;
   double bare;
@@ -234,6 +245,21 @@ class Stage {
     const double seconds = Until(start, kBareX, marker, kShowTimeout);
     objects_.RemoveAll();
     return seconds;
+  }
+
+  // Seconds from sending a mail of remote pictures at `origin` until its text is seen, and until
+  // its last picture is (NaN when `waitForPictures` is false).
+  PictureMailTimes ShowRemotePictures(const std::string& origin, bool waitForPictures) {
+    static int run = 0;
+    const std::uint32_t marker = NextMarker();
+    const std::uint32_t lastPicture = NextMarker();
+    ActionRecord action;
+    action.DoAction = BrowserAction::baDisplayHTML;
+    action.DirectHTML = RemotePicturesHtml(origin, kRemotePictures, ++run, marker, lastPicture);
+    const auto start = Clock::now();
+    if (!client_.Send(action)) return {NAN, NAN};
+    const double text = Until(start, 0, marker, kShowTimeout);
+    return {text, waitForPictures ? Until(start, 2 * kMarker, lastPicture, kShowTimeout) : NAN};
   }
 
   long LiraboxPeakKiB() { return PeakKiB(client_.Process().Pid()); }
@@ -359,6 +385,37 @@ void Switches(Stage& stage, int pairs) {
   stage.StopBare();
 }
 
+// A mail of remote pictures, blocked (RemoteContent 2) against loaded (0): the blocked mail is
+// whole once its text shows; the loaded one once its last picture does.
+void RemotePictures(Stage& stage, int pairs) {
+  SlowImageServer server(kRemoteDelay);
+  const auto show = [&](int rule) {
+    stage.remoteContent = rule;
+    stage.StartLirabox(kTiny.bytes);
+    const PictureMailTimes seen = stage.ShowRemotePictures(server.Origin(), rule == 0);
+    stage.StopLirabox();
+    return seen;
+  };
+  std::vector<Pair> text;
+  std::vector<Pair> whole;
+  for (int i = 0; i < pairs; ++i) {
+    PictureMailTimes blocked{};
+    PictureMailTimes loaded{};
+    if (i % 2 == 0) {
+      blocked = show(2);
+      loaded = show(0);
+    } else {
+      loaded = show(0);
+      blocked = show(2);
+    }
+    text.push_back({blocked.text, loaded.text});
+    whole.push_back({blocked.text, loaded.lastPicture});
+  }
+  std::printf("%-44s %10s %10s\n", "lirabox, 120 remote pictures 50 ms away", "blocked", "loaded");
+  PrintRow("text visible", text, "ms", 1000);
+  PrintRow("whole mail visible", whole, "ms", 1000);
+}
+
 void PeakMemory(Stage& stage, int pairs) {
   const auto after = [&](const MailSize& first, int shows) {
     return Alternate(
@@ -400,10 +457,12 @@ int main(int argc, char** argv) {
       pairs = 0;
     }
   }
-  const bool knownPart = only.empty() || only == "start" || only == "switch" || only == "memory";
+  const bool knownPart =
+      only.empty() || only == "start" || only == "switch" || only == "memory" || only == "pictures";
   if (argc % 2 == 0 || pairs <= 0 || !knownPart) {
     std::fprintf(stderr,
-                 "usage: %s [--pairs N] [--only start|switch|memory] [--remote-content 0|1|2]\n",
+                 "usage: %s [--pairs N] [--only start|switch|memory|pictures] "
+                 "[--remote-content 0|1|2]\n",
                  argv[0]);
     return 2;
   }
@@ -421,5 +480,6 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "start") lira::bench::ColdStarts(stage, pairs);
   if (only.empty() || only == "switch") lira::bench::Switches(stage, pairs);
   if (only.empty() || only == "memory") lira::bench::PeakMemory(stage, pairs);
+  if (only.empty() || only == "pictures") lira::bench::RemotePictures(stage, pairs);
   return 0;
 }
