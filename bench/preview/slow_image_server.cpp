@@ -1,12 +1,12 @@
 #include "slow_image_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
+
+#include "support/loopback_listener.h"
 
 namespace lira::bench {
 namespace {
@@ -32,17 +32,8 @@ unsigned long ColourOf(const std::string& path) {
 }  // namespace
 
 SlowImageServer::SlowImageServer(std::chrono::milliseconds delay) : delay_(delay) {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(listener_, 64) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return;
-  }
-  port_ = ntohs(address.sin_port);
+  listener_ = test::ListenOnLoopback(port_);
+  if (listener_ < 0) return;
   acceptor_ = std::thread([this] { Accept(); });
 }
 
