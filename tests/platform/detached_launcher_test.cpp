@@ -22,10 +22,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // Writes what the shell was started with, one item a line, into $1 (renamed into place whole):
-// uid, gid, groups, HOME|USER|LOGNAME|SHELL|LIRA_KEPT, standard input, open descriptors,
-// blocked signals, session id.
+// uid, gid, supplementary groups, HOME|USER|LOGNAME|SHELL|LIRA_KEPT, standard input, open
+// descriptors, blocked signals, session id.
 constexpr char kRecorder[] =
-    R"(exec >"$1.part"; id -u; id -g; id -G; echo "$HOME|$USER|$LOGNAME|$SHELL|$LIRA_KEPT";)"
+    R"(exec >"$1.part"; id -u; id -g; echo $(grep ^Groups: /proc/$$/status); echo "$HOME|$USER|$LOGNAME|$SHELL|$LIRA_KEPT";)"
     R"( readlink /proc/$$/fd/0; ls -m /proc/$$/fd; grep SigBlk /proc/$$/status;)"
     R"( cut -d" " -f6 /proc/$$/stat; mv "$1.part" "$1")";
 
@@ -101,9 +101,9 @@ TEST_F(DetachedLauncherTest, AsAnAccountTheChildHasItsGroupsGidUidAndNames) {
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->uid, "65534");
   EXPECT_EQ(r->gid, std::to_string(nobody->gid));
-  std::string groups;
-  for (const gid_t g : nobody->groups) groups += (groups.empty() ? "" : " ") + std::to_string(g);
-  EXPECT_EQ(r->groups, groups) << "root's groups are gone";
+  std::string groups = "Groups:";
+  for (const gid_t g : nobody->groups) groups += " " + std::to_string(g);
+  EXPECT_EQ(r->groups, groups) << "the account's groups, not root's";
   EXPECT_EQ(r->names, nobody->home + "|nobody|nobody|" + nobody->shell + "|kept");
   EXPECT_EQ(r->input, "/dev/null");
   EXPECT_EQ(r->descriptors, "0, 1, 2");
