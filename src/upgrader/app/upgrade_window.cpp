@@ -110,9 +110,7 @@ UpgradeWindow::UpgradeWindow(const UpgradeParams& params)
 
   upgradedView_ = NewPanel(ViewHeight(UpgradeStep::Upgraded));
   upgradedLabel_ = NewLabel("upgradedLabel", 425, 35, 0.5f);
-  // Two lines: the text says what happened and what the user has to do.
-  gtk_label_set_ellipsize(GTK_LABEL(upgradedLabel_), PANGO_ELLIPSIZE_NONE);
-  gtk_label_set_line_wrap(GTK_LABEL(upgradedLabel_), TRUE);
+  // Two lines: what happened, and what the user has to do.
   gtk_label_set_justify(GTK_LABEL(upgradedLabel_), GTK_JUSTIFY_CENTER);
   gtk_fixed_put(GTK_FIXED(upgradedView_), upgradedLabel_, 17, 30);
 
