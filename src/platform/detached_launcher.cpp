@@ -71,10 +71,11 @@ bool BecomeAccount(const UserAccount& account) {
 }
 
 // The first child leaves our session and starts the program in a second child, which init
-// reaps; it ends at once, so we wait for it alone.
+// reaps; it ends at once, so we wait for it alone. _Fork runs no fork handlers, which are not
+// async-signal-safe.
 [[noreturn]] void RunDetached(const ChildPlan& plan) {
   if (setsid() < 0) Fail(plan.reportFd);
-  const pid_t program = fork();
+  const pid_t program = _Fork();
   if (program < 0) Fail(plan.reportFd);
   if (program == 0) RunProgram(plan);
   _exit(0);

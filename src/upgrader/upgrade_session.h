@@ -19,7 +19,7 @@ namespace lira {
 // known to start it as (see program_user.h); the window stays until the user closes it.
 enum class UpgradeStep { Waiting = 0, Replacing = 1, Failed = 2, Upgraded = 3 };
 
-// Client heights of the three views.
+// Client heights of the views.
 int ViewHeight(UpgradeStep step);
 
 class IUpgradeView {
@@ -56,8 +56,8 @@ class UpgradeSession {
   void BeginUpdate();
   // The replacement, on a worker thread: it touches only the files and the progress it is given.
   ReplaceOutcome Replace(IReplaceProgress& progress);
-  // Back on the window's thread: start the client and close, or show the failure view or the
-  // error.
+  // Back on the window's thread: start the client and close (or, with nothing to start it with,
+  // say so), or show the failure view or the error.
   void FinishUpdate(const ReplaceOutcome& outcome);
   // The failure view's link: opens the download address in the default browser; false when
   // nothing was started.
