@@ -10,11 +10,7 @@ namespace {
 class SpawnLauncher final : public IProcessLauncher {
  public:
   bool Launch(const std::vector<std::string>& argv) override {
-    // An embedded NUL would silently cut an argument short.
-    const bool malformed = argv.empty() || std::ranges::any_of(argv, [](const std::string& a) {
-                             return a.find('\0') != std::string::npos;
-                           });
-    if (malformed) return false;
+    if (!IsWholeArgv(argv)) return false;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -29,6 +25,12 @@ class SpawnLauncher final : public IProcessLauncher {
 };
 
 }  // namespace
+
+bool IsWholeArgv(const std::vector<std::string>& argv) {
+  return !argv.empty() && std::ranges::none_of(argv, [](const std::string& a) {
+    return a.find('\0') != std::string::npos;
+  });
+}
 
 IProcessLauncher& SystemLauncher() {
   static SpawnLauncher launcher;

@@ -17,4 +17,7 @@ class IProcessLauncher {
 // Starts detached children (reaped by the system, descriptors not inherited).
 IProcessLauncher& SystemLauncher();
 
+// True when argv names a program and no argument holds a NUL, which would silently cut it short.
+bool IsWholeArgv(const std::vector<std::string>& argv);
+
 }  // namespace lira

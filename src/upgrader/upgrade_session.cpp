@@ -4,6 +4,7 @@
 #include <exception>
 #include <thread>
 
+#include "platform/url_handler.h"
 #include "textutil/encoding.h"
 #include "upgrader/download_address.h"
 
@@ -13,7 +14,7 @@ int ViewHeight(UpgradeStep step) { return step == UpgradeStep::Failed ? 103 : 10
 
 UpgradeSession::UpgradeSession(const UpgradeParams& params, IUpgradeView& view,
                                IProcessTable& processes, IFileOps& files,
-                               IProgramLauncher& launcher)
+                               IProcessLauncher* launcher)
     : params_(params),
       view_(view),
       files_(files),
@@ -41,13 +42,24 @@ void UpgradeSession::FinishUpdate(const ReplaceOutcome& outcome) {
   }
   if (outcome.replaced) {
     if (!params_.clientExe.empty() && files_.FileExists(params_.clientExe)) {
-      launcher_.StartProgram(ClientProgramPath(params_));
+      if (launcher_ == nullptr) {
+        view_.ShowView(UpgradeStep::Upgraded);
+        return;
+      }
+      launcher_->Launch({ToUtf8(ClientProgramPath(params_))});
     }
     view_.CloseWindow();
     return;
   }
   view_.ShowView(UpgradeStep::Failed);
-  view_.SetDownloadAddress(DownloadAddress(params_.downloadUrl));
+  downloadAddress_ = DownloadAddress(params_.downloadUrl);
+  view_.SetDownloadAddress(downloadAddress_);
+  if (launcher_ == nullptr) view_.ShowAddressToOpen();
+}
+
+bool UpgradeSession::OpenDownloadLink() {
+  if (launcher_ == nullptr || downloadAddress_.empty()) return false;
+  return OpenURLInBrowser(downloadAddress_, *launcher_);
 }
 
 }  // namespace lira

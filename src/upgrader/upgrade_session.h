@@ -6,18 +6,20 @@
 #include <optional>
 #include <string>
 
+#include "platform/process_launcher.h"
 #include "upgrader/client_waiter.h"
 #include "upgrader/file_ops.h"
 #include "upgrader/params.h"
 #include "upgrader/process_table.h"
-#include "upgrader/program_launcher.h"
 #include "upgrader/replace_files.h"
 
 namespace lira {
 
-enum class UpgradeStep { Waiting = 0, Replacing = 1, Failed = 2 };
+// Upgraded: the update is in place, but the client was not started again, since no user was
+// known to start it as (see program_user.h); the window stays until the user closes it.
+enum class UpgradeStep { Waiting = 0, Replacing = 1, Failed = 2, Upgraded = 3 };
 
-// Client heights of the three views.
+// Client heights of the views.
 int ViewHeight(UpgradeStep step);
 
 class IUpgradeView {
@@ -26,6 +28,8 @@ class IUpgradeView {
   virtual void ShowView(UpgradeStep step) = 0;
   virtual void SetProgress(int percent) = 0;
   virtual void SetDownloadAddress(const std::u16string& address) = 0;
+  // No browser may be started: the failure view shows the address itself for the user to open.
+  virtual void ShowAddressToOpen() = 0;
   // The standard error box; the window stays as it is.
   virtual void ShowErrorBox(const std::u16string& message) = 0;
   virtual void CloseWindow() = 0;
@@ -39,8 +43,9 @@ struct ReplaceOutcome {
 
 class UpgradeSession {
  public:
+  // launcher starts the client and the browser; nullptr when nothing may be started.
   UpgradeSession(const UpgradeParams& params, IUpgradeView& view, IProcessTable& processes,
-                 IFileOps& files, IProgramLauncher& launcher);
+                 IFileOps& files, IProcessLauncher* launcher);
 
   // The window is shown: the waiting view.
   void ShowWaiting();
@@ -51,16 +56,20 @@ class UpgradeSession {
   void BeginUpdate();
   // The replacement, on a worker thread: it touches only the files and the progress it is given.
   ReplaceOutcome Replace(IReplaceProgress& progress);
-  // Back on the window's thread: start the client and close, or show the failure view or the
-  // error.
+  // Back on the window's thread: start the client and close (or, with nothing to start it with,
+  // say so), or show the failure view or the error.
   void FinishUpdate(const ReplaceOutcome& outcome);
+  // The failure view's link: opens the download address in the default browser; false when
+  // nothing was started.
+  bool OpenDownloadLink();
 
  private:
   const UpgradeParams& params_;
   IUpgradeView& view_;
   IFileOps& files_;
-  IProgramLauncher& launcher_;
+  IProcessLauncher* launcher_;
   ClientWaiter waiter_;
+  std::u16string downloadAddress_;
 };
 
 }  // namespace lira

@@ -4,9 +4,10 @@
 #include <cstdlib>
 
 #include "platform/main_loop_post.h"
+#include "platform/user_account.h"
 #include "textutil/encoding.h"
 #include "upgrader/client_waiter.h"
-#include "upgrader/upgrade_texts.h"
+#include "upgrader/program_user.h"
 
 namespace lira {
 namespace {
@@ -49,6 +50,18 @@ void SetText(GtkWidget* label, std::u16string_view text) {
   gtk_label_set_text(GTK_LABEL(label), ToUtf8(text).c_str());
 }
 
+// Who the client and the browser are started as; nullptr when nothing may be started.
+std::unique_ptr<IProcessLauncher> ProgramLauncher() {
+  const ProgramUser user = ChooseProgramUser(
+      RunningIds::Current(), [](const char* name) { return std::getenv(name); }, &LookUpAccount);
+  const char* startAs = user.startAs == StartAs::Ourselves ? "ourselves"
+                        : user.startAs == StartAs::Account ? "account"
+                                                           : "nobody";
+  Status(std::string("start as ") + startAs +
+         (user.account ? " " + std::to_string(user.account->uid) : std::string()));
+  return LauncherFor(user);
+}
+
 void ApplyStyle() {
   GtkCssProvider* css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
@@ -72,7 +85,9 @@ class WorkerProgress : public IReplaceProgress {
 }  // namespace
 
 UpgradeWindow::UpgradeWindow(const UpgradeParams& params)
-    : session_(params, *this, processes_, files_, launcher_) {
+    : launcher_(ProgramLauncher()),
+      session_(params, *this, processes_, files_, launcher_.get()),
+      texts_(UpgradeTextsFor(params.IsChinese())) {
   ApplyStyle();
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
@@ -93,6 +108,12 @@ UpgradeWindow::UpgradeWindow(const UpgradeParams& params)
   gtk_widget_set_size_request(progressBar_, 425, 30);
   gtk_fixed_put(GTK_FIXED(replacingView_), progressBar_, 17, 33);
 
+  upgradedView_ = NewPanel(ViewHeight(UpgradeStep::Upgraded));
+  upgradedLabel_ = NewLabel("upgradedLabel", 425, 35, 0.5f);
+  // Two lines: what happened, and what the user has to do.
+  gtk_label_set_justify(GTK_LABEL(upgradedLabel_), GTK_JUSTIFY_CENTER);
+  gtk_fixed_put(GTK_FIXED(upgradedView_), upgradedLabel_, 17, 30);
+
   failureView_ = NewPanel(ViewHeight(UpgradeStep::Failed));
   failureLabel_ = NewLabel("failureLabel", 235, 24, 0.0f);
   hintLabel_ = NewLabel("hintLabel", 440, 24, 0.0f);
@@ -105,11 +126,11 @@ UpgradeWindow::UpgradeWindow(const UpgradeParams& params)
   gtk_fixed_put(GTK_FIXED(failureView_), hintLabel_, 17, 39);
   gtk_fixed_put(GTK_FIXED(failureView_), linkBox_, 88, 68);
 
-  for (GtkWidget* panel : {waitingView_, replacingView_, failureView_}) {
+  for (GtkWidget* panel : {waitingView_, replacingView_, failureView_, upgradedView_}) {
     gtk_box_pack_start(GTK_BOX(panels), panel, FALSE, FALSE, 0);
   }
   gtk_widget_show_all(panels);
-  ApplyLanguage(params.IsChinese());
+  ApplyLanguage();
 }
 
 UpgradeWindow::~UpgradeWindow() {
@@ -118,13 +139,13 @@ UpgradeWindow::~UpgradeWindow() {
   if (window_) gtk_widget_destroy(window_);
 }
 
-void UpgradeWindow::ApplyLanguage(bool chinese) {
-  const UpgradeTexts& texts = UpgradeTextsFor(chinese);
-  gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(texts.caption).c_str());
-  SetText(waitingLabel_, texts.waiting);
-  SetText(failureLabel_, texts.failure);
-  SetText(hintLabel_, texts.downloadHint);
-  SetText(downloadLabel_, texts.downloadLink);
+void UpgradeWindow::ApplyLanguage() {
+  gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(texts_.caption).c_str());
+  SetText(waitingLabel_, texts_.waiting);
+  SetText(upgradedLabel_, texts_.upgradedNotStarted);
+  SetText(failureLabel_, texts_.failure);
+  SetText(hintLabel_, texts_.downloadHint);
+  SetText(downloadLabel_, texts_.downloadLink);
 }
 
 void UpgradeWindow::Run() {
@@ -139,6 +160,7 @@ void UpgradeWindow::ShowView(UpgradeStep step) {
   gtk_widget_set_visible(waitingView_, step == UpgradeStep::Waiting);
   gtk_widget_set_visible(replacingView_, step == UpgradeStep::Replacing);
   gtk_widget_set_visible(failureView_, step == UpgradeStep::Failed);
+  gtk_widget_set_visible(upgradedView_, step == UpgradeStep::Upgraded);
   gtk_window_resize(GTK_WINDOW(window_), kClientWidth, ViewHeight(step));
   Status("view " + std::to_string(static_cast<int>(step)) + " height " +
          std::to_string(ViewHeight(step)));
@@ -155,6 +177,14 @@ void UpgradeWindow::SetDownloadAddress(const std::u16string& address) {
   downloadAddress_ = ToUtf8(address);
   gtk_widget_set_tooltip_text(linkBox_, downloadAddress_.c_str());
   Status("link " + downloadAddress_);
+}
+
+void UpgradeWindow::ShowAddressToOpen() {
+  SetText(hintLabel_, texts_.openAddressHint);
+  gtk_label_set_text(GTK_LABEL(downloadLabel_), downloadAddress_.c_str());
+  // Selectable, so that the user can copy it into a browser of their own.
+  gtk_label_set_selectable(GTK_LABEL(downloadLabel_), TRUE);
+  Status("address shown " + downloadAddress_);
 }
 
 void UpgradeWindow::ShowErrorBox(const std::u16string& message) {
@@ -220,8 +250,8 @@ gboolean UpgradeWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
 gboolean UpgradeWindow::OnLinkClick(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* upgrade = static_cast<UpgradeWindow*>(self);
   if (event->button != 1 || upgrade->downloadAddress_.empty()) return FALSE;
-  Status("open " + upgrade->downloadAddress_);
-  g_app_info_launch_default_for_uri(upgrade->downloadAddress_.c_str(), nullptr, nullptr);
+  const bool opened = upgrade->session_.OpenDownloadLink();
+  Status((opened ? "open " : "not opened ") + upgrade->downloadAddress_);
   return TRUE;
 }
 

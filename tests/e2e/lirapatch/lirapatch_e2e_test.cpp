@@ -1,5 +1,7 @@
 // The real lirapatch under a real X server, with a stand-in client process.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +16,44 @@ namespace lira::test {
 namespace {
 
 constexpr char kVendor[] = "https://vendor.example/";
+// Run as root (as the tests run in CI), lirapatch starts programs only as the user it acts for;
+// the tests act for nobody, who can reach the installation and write only into "out/".
+constexpr uid_t kNobody = 65534;
+constexpr char kForNobody[] = "SUDO_UID=65534";
+
+bool IsRoot() { return geteuid() == 0; }
+
+// nobody's groups as the group database lists them, joined by sep.
+std::string NobodyGroups(const char* sep) {
+  const passwd* pw = getpwuid(kNobody);
+  std::vector<gid_t> groups(64);
+  int count = static_cast<int>(groups.size());
+  if (pw == nullptr || getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &count) < 0) {
+    return "unknown";
+  }
+  std::string list;
+  for (int i = 0; i < count; ++i) list += (i ? sep : "") + std::to_string(groups[i]);
+  return list;
+}
+
+// The stub client's record of a start as nobody.
+std::string NobodyRecord() {
+  const passwd* pw = getpwuid(kNobody);
+  if (pw == nullptr) return "no nobody";
+  return "uid=65534 gid=" + std::to_string(pw->pw_gid) + " groups=" + NobodyGroups(",") +
+         " user=" + pw->pw_name + " home=" + pw->pw_dir + "\n";
+}
 
 class LirapatchE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (scripts/with-display.sh)";
+    std::filesystem::permissions(
+        tree.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                         std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                         std::filesystem::perms::others_exec);
+    std::filesystem::create_directories(tree.Path("out"));
+    std::filesystem::permissions(tree.Path("out"), std::filesystem::perms::all);
     InstallStub("inst/" + exe);
     tree.Write("inst/readme.txt", "old readme");
   }
@@ -45,10 +80,41 @@ class LirapatchE2eTest : public ::testing::Test {
             "-ToPath:" + tree.Path("inst").string(), "-Exe:" + exe};
   }
 
+  // runFor: SUDO_UID and PKEXEC_UID as sudo or pkexec would set them.
   std::unique_ptr<LirapatchRunner> Start(const std::vector<std::string>& args,
-                                         std::vector<std::string> env = {}) {
+                                         std::vector<std::string> env = {},
+                                         const std::vector<std::string>& runFor = {kForNobody}) {
+    env.insert(env.end(), runFor.begin(), runFor.end());
     env.push_back(std::string("LIRA_VENDOR_URL=") + kVendor);
+    env.push_back("LIRAPATCH_STUB_RECORD=" + tree.Path("out/restarted.log").string());
     return std::make_unique<LirapatchRunner>(args, env);
+  }
+
+  // A default handler for https addresses that writes down what it was given and whom it ran
+  // as: the address, its uid, its supplementary groups.
+  std::vector<std::string> FakeBrowser() {
+    tree.Write("xdg/data/applications/fake-browser.desktop",
+               "[Desktop Entry]\nType=Application\nName=Fake browser\n"
+               "Exec=sh -c '{ echo \"$1\"; id -u; echo $(grep ^Groups: /proc/$$/status); } > "
+               "\"$0.part\" && mv \"$0.part\" \"$0\"' " +
+                   tree.Path("out/opened.txt").string() + " %u\n");
+    tree.Write("xdg/config/mimeapps.list",
+               "[Default Applications]\nx-scheme-handler/https=fake-browser.desktop\n");
+    return {"XDG_DATA_HOME=" + tree.Path("xdg/data").string(),
+            "XDG_CONFIG_HOME=" + tree.Path("xdg/config").string()};
+  }
+  std::string Opened() {
+    for (int i = 0; i < 200 && !tree.Exists("out/opened.txt"); ++i) {
+      std::this_thread::sleep_for(50ms);
+    }
+    return tree.Read("out/opened.txt");
+  }
+  // A click at the centre of the failure view's link.
+  static void ClickLink(LirapatchRunner& run) {
+    ChildProcess click(
+        "/usr/bin/xdotool",
+        {"mousemove", "--window", std::to_string(run.FindWindow()), "232", "81", "click", "1"});
+    click.EndedWithin(20s);
   }
 
   void ExpectUpdated() {
@@ -56,7 +122,11 @@ class LirapatchE2eTest : public ::testing::Test {
     EXPECT_EQ(tree.Read("inst/data/new/deep.txt"), "deep");
     EXPECT_FALSE(tree.Exists("upd"));
   }
-  bool Restarted() const { return tree.Exists("inst/restarted.log"); }
+  bool Restarted() const { return tree.Exists("out/restarted.log"); }
+  bool WaitRestarted() const {
+    for (int i = 0; i < 100 && !Restarted(); ++i) std::this_thread::sleep_for(50ms);
+    return Restarted();
+  }
 
   TempTree tree;
   // The client's image name, of this test alone: tests running side by side must not wait for
@@ -80,8 +150,7 @@ TEST_F(LirapatchE2eTest, WaitsForTheClientReplacesAndRestartsIt) {
   EXPECT_TRUE(run->HasLine("view 1 height 100"));
   EXPECT_FALSE(run->HasLine("view 2"));
   ExpectUpdated();
-  for (int i = 0; i < 100 && !Restarted(); ++i) std::this_thread::sleep_for(50ms);
-  EXPECT_TRUE(Restarted());
+  EXPECT_TRUE(WaitRestarted());
 }
 
 TEST_F(LirapatchE2eTest, ClientThatNeverExitsIsKilledFromTick30) {
@@ -134,30 +203,83 @@ TEST_F(LirapatchE2eTest, ChineseCaptionStaysThroughTheFailureView) {
 }
 
 TEST_F(LirapatchE2eTest, LinkOpensTheAddressWithTheDefaultBrowser) {
-  // A default handler for https addresses that writes down what it was given.
-  tree.Write("xdg/data/applications/fake-browser.desktop",
-             "[Desktop Entry]\nType=Application\nName=Fake browser\n"
-             "Exec=sh -c 'echo \"$1\" > " +
-                 tree.Path("opened.txt").string() + "' sh %u\n");
-  tree.Write("xdg/config/mimeapps.list",
-             "[Default Applications]\nx-scheme-handler/https=fake-browser.desktop\n");
   tree.Write("upd/snap.txt", "R\\\nmissing|0|0|0\n");
   auto args = Args();
   args.push_back("-DownURL:https://dl.example/full.run?a=1&b=2");
-  LirapatchRunner run(args, {"XDG_DATA_HOME=" + tree.Path("xdg/data").string(),
-                             "XDG_CONFIG_HOME=" + tree.Path("xdg/config").string()});
-  ASSERT_TRUE(run.WaitForLine("link"));
-  ASSERT_EQ(run.WindowSize(103).second, 103);
-  // The centre of the link.
-  ChildProcess click("/usr/bin/xdotool", {"mousemove", "--window", std::to_string(run.FindWindow()),
-                                          "232", "81", "click", "1"});
-  ASSERT_TRUE(run.WaitForLine("open https://dl.example/full.run?a=1&b=2"));
-  for (int i = 0; i < 200 && tree.Read("opened.txt").empty(); ++i)
-    std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(tree.Read("opened.txt"), "https://dl.example/full.run?a=1&b=2\n");
-  EXPECT_FALSE(run.WaitExit(100ms));
-  run.RequestClose();
-  EXPECT_EQ(run.WaitExit(), 0);
+  auto run = Start(args, FakeBrowser());
+  ASSERT_TRUE(run->WaitForLine("link"));
+  ASSERT_EQ(run->WindowSize(103).second, 103);
+  ClickLink(*run);
+  ASSERT_TRUE(run->WaitForLine("open https://dl.example/full.run?a=1&b=2"));
+  // Run as root, the browser runs as the user lirapatch acts for, with that user's groups.
+  const std::string expected =
+      "https://dl.example/full.run?a=1&b=2\n" +
+      (IsRoot() ? "65534\nGroups: " + NobodyGroups(" ") + "\n" : std::to_string(getuid()) + "\n");
+  const std::string opened = Opened();
+  EXPECT_EQ(IsRoot() ? opened : opened.substr(0, expected.size()), expected);
+  EXPECT_FALSE(run->WaitExit(100ms));
+  run->RequestClose();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
+TEST_F(LirapatchE2eTest, RootRestartsTheClientAsTheUserItActsFor) {
+  if (!IsRoot()) GTEST_SKIP() << "acting for another user needs root";
+  for (const char* runFor : {"SUDO_UID=65534", "PKEXEC_UID=65534"}) {
+    SCOPED_TRACE(runFor);
+    std::filesystem::remove(tree.Path("out/restarted.log"));
+    WriteUpdate();
+    auto run = Start(Args(), {}, {runFor});
+    ASSERT_TRUE(run->WaitForLine("start as account 65534"));
+    ASSERT_TRUE(run->WaitForLine("close"));
+    EXPECT_EQ(run->WaitExit(), 0);
+    ExpectUpdated();
+    ASSERT_TRUE(WaitRestarted());
+    EXPECT_EQ(tree.Read("out/restarted.log"), NobodyRecord()) << "not root, nor root's groups";
+  }
+}
+
+// Root for no known user, or for one named badly: the update is made, nothing is started, and
+// the window says so until the user closes it.
+TEST_F(LirapatchE2eTest, RootForNoKnownUserLeavesTheClientToTheUserAndSaysSo) {
+  if (!IsRoot()) GTEST_SKIP() << "only root acts for others";
+  ASSERT_EQ(getpwuid(4000000000u), nullptr);
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"SUDO_UID=65534x"},
+      {"SUDO_UID=-1"},
+      {"SUDO_UID="},
+      {"SUDO_UID=0"},
+      {"PKEXEC_UID=4000000000"},
+      {"SUDO_UID=65534", "PKEXEC_UID=1"},
+  };
+  for (const auto& runFor : cases) {
+    SCOPED_TRACE(runFor.empty() ? "neither" : runFor.front() + " " + runFor.back());
+    WriteUpdate();
+    auto run = Start(Args(), {}, runFor);
+    ASSERT_TRUE(run->WaitForLine("start as nobody"));
+    ASSERT_TRUE(run->WaitForLine("view 3 height 100"));
+    EXPECT_EQ(run->WindowSize(100), std::make_pair(465, 100));
+    ExpectUpdated();
+    EXPECT_FALSE(run->HasLine("close"));
+    run->RequestClose();
+    EXPECT_EQ(run->WaitExit(), 0);
+    EXPECT_FALSE(Restarted());
+  }
+}
+
+TEST_F(LirapatchE2eTest, RootForNoKnownUserShowsTheAddressAndOpensNoBrowser) {
+  if (!IsRoot()) GTEST_SKIP() << "only root acts for others";
+  tree.Write("upd/snap.txt", "R\\\nmissing|0|0|0\n");
+  auto args = Args();
+  args.push_back("-DownURL:https://dl.example/full.run");
+  auto run = Start(args, FakeBrowser(), {});
+  ASSERT_TRUE(run->WaitForLine("address shown https://dl.example/full.run"));
+  ASSERT_EQ(run->WindowSize(103).second, 103);
+  ClickLink(*run);
+  ASSERT_TRUE(run->WaitForLine("not opened https://dl.example/full.run"));
+  run->RequestClose();
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_FALSE(tree.Exists("out/opened.txt"));
 }
 
 TEST_F(LirapatchE2eTest, ClosingWhileReplacingLetsTheReplacementFinish) {
@@ -176,8 +298,7 @@ TEST_F(LirapatchE2eTest, ClosingWhileReplacingLetsTheReplacementFinish) {
   EXPECT_EQ(tree.Read("inst/d"), "d");
   EXPECT_TRUE(tree.Read("inst/c") == std::string(200u << 20, 'c')) << "the large file differs";
   EXPECT_FALSE(tree.Exists("upd"));
-  for (int i = 0; i < 100 && !Restarted(); ++i) std::this_thread::sleep_for(50ms);
-  EXPECT_TRUE(Restarted());
+  EXPECT_TRUE(WaitRestarted());
 }
 
 // Bytes that differ from place to place, so that a copy with a piece missing or moved shows.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string_view>
 
 extern char** environ;
 
@@ -70,7 +71,13 @@ LirapatchRunner::LirapatchRunner(const std::vector<std::string>& args,
   // Ours first: the first of two equal names wins.
   std::vector<std::string> envp = {"LIRAPATCH_STATUS=1"};
   envp.insert(envp.end(), env.begin(), env.end());
-  for (char** e = environ; *e; ++e) envp.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    // Whom a run as root acts for is the test's to say, not that of whoever ran the tests.
+    const std::string_view entry = *e;
+    if (!entry.starts_with("SUDO_UID=") && !entry.starts_with("PKEXEC_UID=")) {
+      envp.emplace_back(entry);
+    }
+  }
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;

@@ -19,6 +19,7 @@ using namespace std::chrono_literals;
 
 class LirapatchRunner {
  public:
+  // env comes before ours; SUDO_UID and PKEXEC_UID are only those that env holds.
   LirapatchRunner(const std::vector<std::string>& args, const std::vector<std::string>& env);
   LirapatchRunner(const LirapatchRunner&) = delete;
   LirapatchRunner& operator=(const LirapatchRunner&) = delete;

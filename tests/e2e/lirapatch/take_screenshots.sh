@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Takes PNG pictures of lirapatch's three views in both languages (for docs/upgrader/).
+# Takes PNG pictures of lirapatch's views in both languages (for docs/upgrader/); run as root, also
+# of the views of a run as root for no known user.
 # Run under a display: scripts/with-display.sh tests/e2e/lirapatch/take_screenshots.sh BUILD_DIR OUT_DIR
 
 set -euo pipefail
@@ -8,6 +9,9 @@ out=$(mkdir -p "${2:?output folder}" && cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export LIRAPATCH_STATUS=1
+# Run as root, lirapatch acts for nobody; the pictures of a run for no known user unset it.
+export SUDO_UID=65534
+unset PKEXEC_UID
 # A window manager draws the title bar with the caption, where one is installed.
 if command -v openbox >/dev/null; then
   openbox >/dev/null 2>&1 &
@@ -21,13 +25,13 @@ wait_for() {
   return 1
 }
 
-# shoot NAME LAN WAIT_TEXT SNAPSHOT_LINES [EXE]: starts lirapatch, waits for the status line, and
-# takes a picture of its window.
+# shoot NAME LAN WAIT_TEXT SNAPSHOT_LINES [EXE [ROOT_FOR_NOBODY_KNOWN]]: starts lirapatch, waits
+# for the status line, and takes a picture of its window.
 shoot() {
-  local name=$1 lan=$2 text=$3 lines=$4 exe=${5:-}
+  local name=$1 lan=$2 text=$3 lines=$4 exe=${5:-} for_nobody_known=${6:-}
   local log="$work/$name.log"
   printf 'C:\\Zelq\\\r\n%b' "$lines" >"$work/upd/snap.txt"
-  "$build/bin/lirapatch" "-Lan:$lan" "-SnapFile:$work/upd/snap.txt" "-ToPath:$work/inst" \
+  ${for_nobody_known:+env -u SUDO_UID} "$build/bin/lirapatch" "-Lan:$lan" "-SnapFile:$work/upd/snap.txt" "-ToPath:$work/inst" \
     ${exe:+"-Exe:$exe"} 2>"$log" &
   local pid=$!
   wait_for "$log" "$text"
@@ -59,5 +63,14 @@ for lan in EN GB; do
 
   # Failure: a listed file is missing.
   shoot "failure-$tag" "$lan" "view 2" 'missing.dll|0|0|0\r\n'
+
+  if [ "$(id -u)" = 0 ]; then
+    # Run as root for no known user: the client is not started again, and no browser opens.
+    mkdir -p "$work/upd"
+    echo new >"$work/upd/a"
+    shoot "upgraded-$tag" "$lan" "view 3" 'a|0|0|0\r\n' Morvel yes
+    mkdir -p "$work/upd"
+    shoot "failure-root-$tag" "$lan" "address shown" 'missing.dll|0|0|0\r\n' "" yes
+  fi
 done
 ls -l "$out"
