@@ -66,6 +66,8 @@ bool BecomeAccount(const UserAccount& account) {
   if (sigprocmask(SIG_SETMASK, &none, nullptr) != 0) Fail(reportFd);
   // A failed drop must never leave the program running with our ids.
   if (plan.account && !BecomeAccount(*plan.account)) Fail(reportFd);
+  // Our working folder may be root's own, which the account cannot even enter.
+  if (plan.account && chdir(plan.account->home.c_str()) != 0 && chdir("/") != 0) Fail(reportFd);
   execvpe(plan.argv[0], plan.argv, plan.envp);
   Fail(reportFd);
 }

@@ -23,14 +23,14 @@ using namespace std::chrono_literals;
 
 // Writes what the shell was started with, one item a line, into $1 (renamed into place whole):
 // uid, gid, supplementary groups, HOME|USER|LOGNAME|SHELL|LIRA_KEPT, standard input, open
-// descriptors, blocked signals, session id.
+// descriptors, blocked signals, session id, working folder.
 constexpr char kRecorder[] =
     R"(exec >"$1.part"; id -u; id -g; echo $(grep ^Groups: /proc/$$/status); echo "$HOME|$USER|$LOGNAME|$SHELL|$LIRA_KEPT";)"
     R"( readlink /proc/$$/fd/0; ls -m /proc/$$/fd; grep SigBlk /proc/$$/status;)"
-    R"( cut -d" " -f6 /proc/$$/stat; mv "$1.part" "$1")";
+    R"( cut -d" " -f6 /proc/$$/stat; pwd; mv "$1.part" "$1")";
 
 struct Record {
-  std::string uid, gid, groups, names, input, descriptors, blocked, session;
+  std::string uid, gid, groups, names, input, descriptors, blocked, session, folder;
 };
 
 class DetachedLauncherTest : public ::testing::Test {
@@ -55,8 +55,8 @@ class DetachedLauncherTest : public ::testing::Test {
     }
     std::istringstream in(test::TempFolder::Read(RecordPath()));
     Record r;
-    for (std::string* field :
-         {&r.uid, &r.gid, &r.groups, &r.names, &r.input, &r.descriptors, &r.blocked, &r.session}) {
+    for (std::string* field : {&r.uid, &r.gid, &r.groups, &r.names, &r.input, &r.descriptors,
+                               &r.blocked, &r.session, &r.folder}) {
       std::getline(in, *field);
     }
     return r;
@@ -89,6 +89,7 @@ TEST_F(DetachedLauncherTest, AsOurselvesTheChildKeepsOurIdsButNothingElseOfOurs)
   EXPECT_EQ(r->descriptors, "0, 1, 2");
   EXPECT_EQ(r->blocked, "SigBlk:\t0000000000000000");
   EXPECT_NE(r->session, std::to_string(getsid(0))) << "the child left our session";
+  EXPECT_EQ(r->folder, std::filesystem::current_path().string());
 }
 
 TEST_F(DetachedLauncherTest, AsAnAccountTheChildHasItsGroupsGidUidAndNames) {
@@ -107,6 +108,8 @@ TEST_F(DetachedLauncherTest, AsAnAccountTheChildHasItsGroupsGidUidAndNames) {
   EXPECT_EQ(r->names, nobody->home + "|nobody|nobody|" + nobody->shell + "|kept");
   EXPECT_EQ(r->input, "/dev/null");
   EXPECT_EQ(r->descriptors, "0, 1, 2");
+  EXPECT_EQ(r->folder, std::filesystem::is_directory(nobody->home) ? nobody->home : "/")
+      << "the account's home, else the root folder: never ours";
 }
 
 TEST_F(DetachedLauncherTest, NothingRunsWhenTheIdsCannotBeTaken) {
