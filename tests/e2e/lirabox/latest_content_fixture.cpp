@@ -253,8 +253,10 @@ bool LatestContentFixture::NoBlockLeft() {
            << DescribeScreen() << " after " << kShowTimeout.count() << " s";
   }
   if (auto selection = SelectionIsExpected(); !selection) return selection;
-  // Content that arrives late (a start timer, a queued load) would show by now.
-  if (!ShowsExpectedNow()) {
+  // Content that arrives late (a start timer, a queued load) would show by now, and stay. One
+  // look is not enough: the answer comes on a connection of its own and may overtake the preview
+  // being drawn again in the parent it was just moved to.
+  if (!WaitFor([this] { return ShowsExpectedNow(); }, kShowTimeout)) {
     return ::testing::AssertionFailure() << "after a selection round trip " << DescribeScreen();
   }
   if (!NoBlockLeft()) {
