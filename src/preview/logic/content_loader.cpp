@@ -14,6 +14,13 @@ ContentRequest AgainOf(const ContentRequest& request) {
   return step ? ContentRequest{Kind::Reload, {}} : request;
 }
 
+// How the engine asks about the load that starts `request`.
+NavigationKind AskedAs(ContentRequest::Kind request) {
+  using Kind = ContentRequest::Kind;
+  if (request == Kind::Back || request == Kind::Forward) return NavigationKind::BackForward;
+  return request == Kind::Reload ? NavigationKind::Reload : NavigationKind::Other;
+}
+
 }  // namespace
 
 ContentLoader::ContentLoader(Hooks hooks, PageProcessRecovery recovery)
@@ -51,7 +58,7 @@ void ContentLoader::HandOver() {
   if (addresses.empty()) return;  // a history step with nowhere to go
   onScreen_ = AgainOf(request);
   if (issued_.size() == kMaxIssued) issued_.pop_front();
-  issued_.push_back(std::move(addresses));
+  issued_.push_back({AskedAs(request.kind), std::move(addresses)});
   phase_ = Phase::AwaitingDecision;
 }
 
@@ -102,8 +109,8 @@ bool ContentLoader::TakeOwnNavigation(NavigationKind kind, bool redirect,
   if (redirect || kind == NavigationKind::LinkClicked || kind == NavigationKind::FormSubmitted) {
     return false;
   }
-  const auto found = std::find_if(issued_.begin(), issued_.end(), [&](const auto& load) {
-    return std::find(load.begin(), load.end(), address) != load.end();
+  const auto found = std::find_if(issued_.begin(), issued_.end(), [&](const IssuedLoad& load) {
+    return IsAskedAbout(load, kind, address);
   });
   if (found == issued_.end()) return false;
   // The engine asks in the order the loads were given: the ones before were dropped unasked.
@@ -111,6 +118,18 @@ bool ContentLoader::TakeOwnNavigation(NavigationKind kind, bool redirect,
   issued_.erase(issued_.begin(), std::next(found));
   if (latest && phase_ == Phase::AwaitingDecision) phase_ = Phase::AwaitingStart;
   return true;
+}
+
+bool ContentLoader::IsAskedAbout(const IssuedLoad& load, NavigationKind kind,
+                                 std::u16string_view address) {
+  // A step is asked about under the address of the entry the engine goes to, which need not be
+  // the one its list named when the step was taken.
+  if (load.kind == NavigationKind::BackForward) return kind == NavigationKind::BackForward;
+  // A page reached by a form is reloaded by sending the form again.
+  const bool reload =
+      load.kind == NavigationKind::Reload && kind == NavigationKind::FormResubmitted;
+  return (kind == load.kind || reload) &&
+         std::find(load.addresses.begin(), load.addresses.end(), address) != load.addresses.end();
 }
 
 void ContentLoader::OnLoadEvent(LoadEvent event) {

@@ -4,13 +4,16 @@
 // is handed over once the engine is ready and the main loop is idle, so a burst of mails becomes
 // one load. Each load handed over is noted until the engine asks whether to go ahead with it, so
 // the leash can tell our loads from the page's own; the engine asks in the order the loads were
-// given, also for loads it then drops for a newer one. The engine's load events are then matched
-// to the load they belong to: events before the latest load's decision belong to older loads and
-// are ignored, so the work that follows a load (highlight, page script) never lands on another
-// mail's page. Each load is numbered and carries the rule for remote content; a mail whose remote
-// content was blocked is reported once, when it has been shown, and never when a newer load
-// replaced it first. When the page's web process ends, the content shown is asked for again (see
-// PageProcessRecovery), without a report to the client.
+// given, also for most loads it then drops for a newer one. A question is matched by the
+// navigation's kind as well as its address: mails, addresses and history steps may all lead to
+// "about:blank", and an older step taken for the latest mail would have the mail refused and the
+// step shown in its place. The engine's load events are then matched to the load they belong
+// to: events before the latest load's decision belong to older loads and are ignored, so the work
+// that follows a load (highlight, page script) never lands on another mail's page. Each load is
+// numbered and carries the rule for remote content; a mail whose remote content was blocked is
+// reported once, when it has been shown, and never when a newer load replaced it first. When the
+// page's web process ends, the content shown is asked for again (see PageProcessRecovery),
+// without a report to the client.
 #pragma once
 
 #include <cstddef>
@@ -86,8 +89,16 @@ class ContentLoader {
   std::optional<ContentRequest> onScreen_;
   PageProcessRecovery recovery_;
   bool handOverScheduled_ = false;
-  // The addresses of each load handed over that the engine has not asked about yet.
-  std::deque<std::vector<std::u16string>> issued_;
+  // A load handed over, as the engine will ask about it: the navigation's kind and its addresses.
+  struct IssuedLoad {
+    NavigationKind kind = NavigationKind::Other;
+    std::vector<std::u16string> addresses;
+  };
+  static bool IsAskedAbout(const IssuedLoad& load, NavigationKind kind,
+                           std::u16string_view address);
+
+  // Each load handed over that the engine has not asked about yet.
+  std::deque<IssuedLoad> issued_;
   Phase phase_ = Phase::Idle;
 
   // The latest load handed over: its number, its rule, whether it has been shown, and the first

@@ -253,8 +253,12 @@ bool LatestContentFixture::NoBlockLeft() {
            << DescribeScreen() << " after " << kShowTimeout.count() << " s";
   }
   if (auto selection = SelectionIsExpected(); !selection) return selection;
-  // Content that arrives late (a start timer, a queued load) would show by now.
-  if (!ShowsExpectedNow()) {
+  // Content that arrives late (a start timer, a queued load) would show by now, and stay. One
+  // look is not enough: the look above may pass on a screen that only resembles the content asked
+  // for (a blank page before a history step and another blank page; the parent's white while the
+  // preview moves), and the answer, sent on a connection of its own, does not wait for the loads
+  // and paints still under way.
+  if (!WaitFor([this] { return ShowsExpectedNow(); }, kShowTimeout)) {
     return ::testing::AssertionFailure() << "after a selection round trip " << DescribeScreen();
   }
   if (!NoBlockLeft()) {

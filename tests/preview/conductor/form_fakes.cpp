@@ -31,9 +31,11 @@ std::vector<PostedMessage> FakeWindowSystem::PostedTo(WindowHandle window) const
   return result;
 }
 
-std::vector<std::u16string> FakeBrowserEngine::Note(std::string call, std::u16string address) {
+std::vector<std::u16string> FakeBrowserEngine::Note(std::string call, std::u16string address,
+                                                    NavigationKind kind) {
   calls_.push_back(std::move(call));
   lastAddress_ = address;
+  lastKind_ = kind;
   return {std::move(address)};
 }
 
@@ -47,15 +49,17 @@ std::vector<std::u16string> FakeBrowserEngine::LoadUri(const std::u16string& uri
 
 std::vector<std::u16string> FakeBrowserEngine::GoBack() {
   if (!canGoBack) return {};
-  return Note("GoBack", u"https://history.example/back");
+  return Note("GoBack", u"https://history.example/back", NavigationKind::BackForward);
 }
 
 std::vector<std::u16string> FakeBrowserEngine::GoForward() {
   if (!canGoForward) return {};
-  return Note("GoForward", u"https://history.example/forward");
+  return Note("GoForward", u"https://history.example/forward", NavigationKind::BackForward);
 }
 
-std::vector<std::u16string> FakeBrowserEngine::Reload() { return Note("Reload", mainFrameUri); }
+std::vector<std::u16string> FakeBrowserEngine::Reload() {
+  return Note("Reload", mainFrameUri, NavigationKind::Reload);
+}
 
 void FakeBrowserEngine::SetRemoteContentBlocked(bool blocked, std::int32_t load) {
   calls_.push_back("RemoteContent " + std::to_string(blocked ? 1 : 0) + " " + std::to_string(load));
@@ -80,7 +84,7 @@ void FakeBrowserEngine::SendProcessMessage(const std::string& name, const UserMe
 }
 
 void FakeBrowserEngine::CompleteLoad(const std::u16string& uri) {
-  guard_.TakeOwnNavigation(NavigationKind::Other, false, lastAddress_);
+  guard_.TakeOwnNavigation(lastKind_, false, lastAddress_);
   PageLoad(uri);
 }
 

@@ -82,11 +82,13 @@ class FakeBrowserEngine : public IBrowserEngine {
   std::u16string mainFrameUri = u"about:blank";
 
  private:
-  std::vector<std::u16string> Note(std::string call, std::u16string address);
+  std::vector<std::u16string> Note(std::string call, std::u16string address,
+                                   NavigationKind kind = NavigationKind::Other);
   std::vector<std::string>& calls_;
   INavigationGuard& guard_;
   IBrowserEvents& events_;
   std::u16string lastAddress_;
+  NavigationKind lastKind_ = NavigationKind::Other;  // how the engine asks about the last load
 };
 
 // Its browsers are ready at once, before their creation returns, unless asked to wait.

@@ -53,14 +53,15 @@ class FakeTarget : public IContentTarget {
 class ContentLoaderTest : public ::testing::Test {
  protected:
   // Runs a script of words: "html:X" and "uri:X" request content, "back", "forward", "reload"
-  // and "stop" too; "idle" lets the main loop hand over; "ask:X" is the engine asking about a
-  // navigation to X ("click:X" a user's click, "redirect:X" a redirect); "start" and "finish"
-  // are load events, "crash" the end of the web process, "wait:N" N seconds passing; "load",
-  // "block" and "report" set the rule for remote content of the next loads, "blocked:N:X" is the
-  // engine's word that load N was refused X. The transcript gets the loads, "own" or "foreign" for
-  // each question, "ours" or "page" for each load end, "scheduled" when a hand-over is asked for,
-  // "rule B N" for each rule the engine is given and "reported X" for each report of blocked
-  // content.
+  // and "stop" too; "backto:X" gives the engine a history entry X to go back to; "idle" lets the
+  // main loop hand over; "ask:X" is the engine asking about a navigation to X ("click:X" a user's
+  // click, "redirect:X" a redirect, "history:X" a history step, "reloading:X" a reload); "start"
+  // and "finish" are load events, "crash" the end of the web process, "wait:N" N seconds passing;
+  // "load", "block" and "report" set the rule for remote content of the next loads, "blocked:N:X"
+  // is the engine's word that load N was refused X. The transcript gets the loads, "own" or
+  // "foreign" for each question, "ours" or "page" for each load end, "scheduled" when a hand-over
+  // is asked for, "rule B N" for each rule the engine is given and "reported X" for each report of
+  // blocked content.
   std::vector<std::string> Run(const std::string& script) {
     std::istringstream words(script);
     for (std::string word; words >> word;) Do(word);
@@ -80,11 +81,13 @@ class ContentLoaderTest : public ::testing::Test {
     if (verb == "forward") loader.Request({Kind::Forward, {}});
     if (verb == "reload") loader.Request({Kind::Reload, {}});
     if (verb == "stop") loader.DropPending();
+    if (verb == "backto") target.back = arg;
     if (verb == "idle") loader.HandOver();
     if (verb == "ask") Ask(NavigationKind::Other, false, arg);
     if (verb == "click") Ask(NavigationKind::LinkClicked, false, arg);
     if (verb == "redirect") Ask(NavigationKind::Other, true, arg);
     if (verb == "history") Ask(NavigationKind::BackForward, false, arg);
+    if (verb == "reloading") Ask(NavigationKind::Reload, false, arg);
     if (verb == "start") loader.OnLoadEvent(LoadEvent::Started);
     if (verb == "finish") loader.OnLoadEvent(LoadEvent::Finished);
     if (verb == "crash") loader.OnLoadEvent(LoadEvent::ProcessEnded);
@@ -180,7 +183,7 @@ const LoadCase kLoadCases[] = {
      "uri:http://a/ idle uri:http://b/ idle ask:http://b/ ask:http://a/",
      {"LoadUri http://a/", "LoadUri http://b/", "own", "foreign"}},
     {"UserActionsAndRedirectsAreNeverOurs",
-     "uri:http://h/ idle click:http://h/ redirect:http://h/ ask:http://other/ history:http://h/",
+     "uri:http://h/ idle click:http://h/ redirect:http://h/ ask:http://other/ ask:http://h/",
      {"LoadUri http://h/", "foreign", "foreign", "foreign", "own"}},
     {"EventsBeforeTheDecisionBelongToAnOlderLoad",
      "html:a idle ask:about:blank start html:b idle finish start finish ask:about:blank start "
@@ -202,7 +205,20 @@ const LoadCase kLoadCases[] = {
      "start html:a idle ask:about:blank start finish",
      {"LoadHtml a", "own", "ours"}},
     {"HistoryWithNowhereToGoLoadsNothing", "back forward idle start finish", {"page"}},
-    {"ReloadIsOurs", "reload idle ask:http://shown/ start finish", {"Reload", "own", "ours"}},
+    {"ReloadIsOurs", "reload idle reloading:http://shown/ start finish", {"Reload", "own", "ours"}},
+    // Mails, addresses and history steps may all lead to "about:blank": a question is matched
+    // by its kind too, else an older step would take the mail's question and the mail, refused,
+    // would leave the step's page on the screen.
+    {"AStepAskedAboutUnderAnotherAddressLeavesTheMailOurs",
+     "backto:file:///f back idle html:b idle history:about:blank ask:about:blank start finish",
+     {"GoBack", "LoadHtml b", "own", "own", "ours"}},
+    {"AStepTheEngineDropsUnaskedNeverTakesTheMailsQuestion",
+     "backto:about:blank back idle back idle html:b idle history:about:blank ask:about:blank "
+     "start finish",
+     {"GoBack", "GoBack", "LoadHtml b", "own", "own", "ours"}},
+    {"AnAddressIsNotAReload",
+     "reload idle uri:http://shown/ idle ask:http://shown/ start finish",
+     {"Reload", "LoadUri http://shown/", "own", "ours"}},
     // The web process ends.
     {"TheMailComesBackAsOursWithoutItsDeadLoadsEvents",
      "html:a idle ask:about:blank start crash finish idle ask:about:blank start finish",
@@ -255,7 +271,7 @@ const LoadCase kLoadCases[] = {
       "ours"}},
     {"EachShowingOfABlockedMailIsReported",
      "report html:a idle ask:about:blank start blocked:1:http://x/ finish reload idle "
-     "ask:http://shown/ start blocked:2:http://x/ finish",
+     "reloading:http://shown/ start blocked:2:http://x/ finish",
      {"rule 1 1", "LoadHtml a", "own", "ours", "reported http://x/", "rule 1 2", "Reload", "own",
       "ours", "reported http://x/"}},
 };
