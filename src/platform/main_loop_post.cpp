@@ -23,8 +23,10 @@ void PostToMainLoop(Task task) {
                              DeleteTask);
 }
 
-void RunWhenIdle(Task work) {
-  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunOnce, new Task(std::move(work)), DeleteTask);
+void RunAfterPendingEvents(Task work) {
+  // Below the window system's events, which keep their source ready while any is queued; above
+  // GTK's layout and paint and the engine's idle work, which a new mail need not wait for.
+  g_idle_add_full(G_PRIORITY_DEFAULT + 10, RunOnce, new Task(std::move(work)), DeleteTask);
 }
 
 }  // namespace lira

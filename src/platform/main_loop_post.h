@@ -1,6 +1,5 @@
 // Handing work to the main loop: from another thread, or for later on the main thread once the
-// loop has nothing more urgent (the window system's pending events, e.g. a burst of client
-// messages, are all handled first).
+// window system's pending events (e.g. a burst of client messages) are all handled.
 #pragma once
 
 #include <functional>
@@ -11,7 +10,8 @@ namespace lira {
 // Called on that thread, it runs at once.
 void PostToMainLoop(std::function<void()> task);
 
-// Runs work on the main loop once it is idle; never at once.
-void RunWhenIdle(std::function<void()> work);
+// Runs work on the main loop after the events pending now, ahead of painting and idle work;
+// never at once.
+void RunAfterPendingEvents(std::function<void()> work);
 
 }  // namespace lira

@@ -40,9 +40,9 @@ void RunPreview(lira::CommandLine line) {
   services.dispatcher = &dispatcher;
   services.watchdogs = lira::MakeWatchThreads();
   services.terminate = [] { lira::WatchThread::TerminateOwnProcess(); };
-  services.content = {.whenIdle = lira::RunWhenIdle, .fileExists = [](const std::u16string& path) {
-                        return lira::FileExists(path);
-                      }};
+  services.content = {
+      .whenIdle = lira::RunAfterPendingEvents,
+      .fileExists = [](const std::u16string& path) { return lira::FileExists(path); }};
   lira::PreviewForm form(std::move(services));
   form.Start({.startMessage = std::move(line.startMessage),
               .parentWindow = line.parentWindow,

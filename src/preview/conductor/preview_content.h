@@ -23,7 +23,8 @@ namespace lira {
 class PreviewContent final : public INavigationGuard {
  public:
   struct Hooks {
-    // Runs the work once the main loop has nothing more urgent to do.
+    // Runs the work once the main loop has handled the events pending now (a burst of the
+    // client's messages), never at once.
     std::function<void(std::function<void()> work)> whenIdle;
     // Whether a local file exists (to show "about:blank" instead of an error page).
     std::function<bool(const std::u16string& path)> fileExists;
