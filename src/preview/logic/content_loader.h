@@ -1,17 +1,17 @@
 // Decides what the browser loads, so that the content the client asked for last always wins.
 //
 // Requests replace each other: only the latest one not yet handed to the engine is kept, and it
-// is handed over once the engine is ready and the main loop is idle, so a burst of mails becomes
-// one load. Each load handed over is noted until the engine asks whether to go ahead with it, so
-// the leash can tell our loads from the page's own; the engine asks in the order the loads were
-// given, also for most loads it then drops for a newer one. A question is matched by the
-// navigation's kind as well as its address: mails, addresses and history steps may all lead to
-// "about:blank", and an older step taken for the latest mail would have the mail refused and the
-// step shown in its place. The engine's load events are then matched to the load they belong
-// to: events before the latest load's decision belong to older loads and are ignored, so the work
-// that follows a load (highlight, page script) never lands on another mail's page. Each load is
-// numbered and carries the rule for remote content; a mail whose remote content was blocked is
-// reported once, when it has been shown, and never when a newer load replaced it first. When the
+// is handed over once the engine is ready and the main loop has handled the events pending, so a
+// burst of mails becomes one load. Each load handed over is noted until the engine asks whether to
+// go ahead with it, so the leash can tell our loads from the page's own; the engine asks in the
+// order the loads were given, also for most loads it then drops for a newer one. A question is
+// matched by the navigation's kind as well as its address: mails, addresses and history steps may
+// all lead to "about:blank", and an older step taken for the latest mail would have the mail
+// refused and the step shown in its place. The engine's load events are then matched to the load
+// they belong to: events before the latest load's decision belong to older loads and are ignored,
+// so the work that follows a load (highlight, page script) never lands on another mail's page. Each
+// load is numbered and carries the rule for remote content; a mail whose remote content was blocked
+// is reported once, when it has been shown, and never when a newer load replaced it first. When the
 // page's web process ends, the content shown is asked for again (see PageProcessRecovery),
 // without a report to the client.
 #pragma once
