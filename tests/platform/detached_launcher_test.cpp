@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
+#include "support/file_wait.h"
 #include "support/temp_folder.h"
 
 namespace lira {
@@ -48,11 +48,7 @@ class DetachedLauncherTest : public ::testing::Test {
   std::string RecordPath() const { return folder.File("record"); }
 
   std::optional<Record> WaitForRecord() const {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!std::filesystem::exists(RecordPath())) {
-      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-      std::this_thread::sleep_for(20ms);
-    }
+    if (!test::WaitForFile(RecordPath(), 20s)) return std::nullopt;
     std::istringstream in(test::TempFolder::Read(RecordPath()));
     Record r;
     for (std::string* field : {&r.uid, &r.gid, &r.groups, &r.names, &r.input, &r.descriptors,

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <thread>
+
+#include "support/file_wait.h"
 
 namespace lira::test {
 namespace {
@@ -97,11 +98,7 @@ std::optional<std::vector<std::string>> WaitForRecord(const std::string& dir,
                                                       const std::string& tag,
                                                       std::chrono::milliseconds timeout) {
   const fs::path file = fs::path(dir) / (tag + ".args");
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!fs::exists(file)) {
-    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  if (!WaitForFile(file, timeout)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> args;

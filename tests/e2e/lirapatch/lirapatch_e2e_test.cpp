@@ -10,6 +10,7 @@
 #include <string>
 
 #include "lirapatch_runner.h"
+#include "support/file_wait.h"
 #include "support/temp_tree.h"
 
 namespace lira::test {
@@ -104,9 +105,7 @@ class LirapatchE2eTest : public ::testing::Test {
             "XDG_CONFIG_HOME=" + tree.Path("xdg/config").string()};
   }
   std::string Opened() {
-    for (int i = 0; i < 200 && !tree.Exists("out/opened.txt"); ++i) {
-      std::this_thread::sleep_for(50ms);
-    }
+    test::WaitForFile(tree.Path("out/opened.txt"), 10s);
     return tree.Read("out/opened.txt");
   }
   // A click at the centre of the failure view's link.
@@ -123,10 +122,7 @@ class LirapatchE2eTest : public ::testing::Test {
     EXPECT_FALSE(tree.Exists("upd"));
   }
   bool Restarted() const { return tree.Exists("out/restarted.log"); }
-  bool WaitRestarted() const {
-    for (int i = 0; i < 100 && !Restarted(); ++i) std::this_thread::sleep_for(50ms);
-    return Restarted();
-  }
+  bool WaitRestarted() const { return test::WaitForFile(tree.Path("out/restarted.log"), 5s); }
 
   TempTree tree;
   // The client's image name, of this test alone: tests running side by side must not wait for
