@@ -8,7 +8,6 @@
 #include <csignal>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "platform/tick_clock.h"
 #include "preview/conductor/watchdogs.h"
@@ -21,6 +20,7 @@ std::atomic<std::uint64_t> g_reads{0};
 std::uint32_t TestClock() {
   const std::uint32_t now = g_now.load();
   ++g_reads;
+  g_reads.notify_all();
   return now;
 }
 
@@ -41,7 +41,10 @@ int main() {
       std::cout << "ok" << std::endl;
     } else if (word == "reads") {
       const std::uint64_t target = g_reads.load() + value;
-      while (g_reads.load() < target) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // Woken by each read of the clock.
+      for (std::uint64_t seen = g_reads.load(); seen < target; seen = g_reads.load()) {
+        g_reads.wait(seen);
+      }
       std::cout << "alive" << std::endl;
     }
   }
