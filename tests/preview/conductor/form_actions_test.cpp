@@ -315,9 +315,7 @@ TEST_F(FormTest, ReportsRepeatTheHiddenHandleAndTheLastStatusText) {
   StartAttached();
   browsers.events->OnStatusMessage(u"https://example.org/link");
   browsers.events->OnStatusMessage(u"");
-  Receive(ActionOf(baGetSelectedHtml));
-  browsers.events->OnProcessMessage("Msg_VisitDomRet",
-                                    {std::int32_t{2}, std::u16string(u"selected")});
+  SelectionRoundTrip(u"selected");
   const auto reports = TakeReports();
   ASSERT_EQ(reports.size(), 4u);
   EXPECT_EQ(reports[0].DoAction, baResetHandle);
@@ -333,9 +331,7 @@ TEST_F(FormTest, ReportsRepeatTheHiddenHandleAndTheLastStatusText) {
 TEST_F(FormTest, StatusTextRepeatsInLaterReports) {
   StartAttached();
   browsers.events->OnStatusMessage(u"https://example.org/link");
-  Receive(ActionOf(baGetSelectedHtml));
-  browsers.events->OnProcessMessage("Msg_VisitDomRet",
-                                    {std::int32_t{2}, std::u16string(u"selected")});
+  SelectionRoundTrip(u"selected");
   const auto reports = TakeReports();
   ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[2].HintStr, u"https://example.org/link");

@@ -3,6 +3,7 @@
 #include "parentlink/ipc_message.h"
 #include "parentlink/wire/message_document.h"
 #include "platform/files/local_file.h"
+#include "preview/logic/visit_dom_messages.h"
 #include "textutil/encoding.h"
 
 namespace lira {
@@ -68,6 +69,11 @@ void FormTest::ReceiveText(const std::string& utf8, WindowHandle window) {
   const std::int32_t id = SendBlock(utf8);
   Post(window != 0 ? window : windows.form,
        {CM_IPC_MESSAGE, IPC_TAG_ACTION, static_cast<std::uint32_t>(id)});
+}
+
+void FormTest::SelectionRoundTrip(const std::u16string& text) {
+  Receive(ActionOf(BrowserAction::baGetSelectedHtml));
+  browsers.events->OnProcessMessage(kMsgVisitDomRet, {kSelectionForClient, text});
 }
 
 void FormTest::Post(WindowHandle window, const WindowMessage& message) {

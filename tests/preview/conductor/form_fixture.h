@@ -38,6 +38,8 @@ class FormTest : public ::testing::Test {
   // A message from the client in a block, announced to `window` (the form's window by default).
   void Receive(const ActionRecord& action, const ConfigRecord* config = nullptr);
   void ReceiveText(const std::string& utf8, WindowHandle window = 0);
+  // The client asks for the selection and the web process answers `text`.
+  void SelectionRoundTrip(const std::u16string& text);
   // A window message to one of the form's windows, as the main loop hands it over.
   void Post(WindowHandle window, const WindowMessage& message);
   // The reports posted to the report window since the last call, read back from their blocks.
