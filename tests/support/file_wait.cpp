@@ -9,14 +9,15 @@
 
 namespace lira::test {
 
-bool WaitForFile(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
+bool WaitInFolder(const std::filesystem::path& folder, const std::function<bool()>& done,
+                  std::chrono::milliseconds timeout) {
   using Clock = std::chrono::steady_clock;
   const int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (events < 0) return std::filesystem::exists(path);
+  if (events < 0) return done();
   // Watched before the first look, so a file made in between is not missed.
-  inotify_add_watch(events, path.parent_path().c_str(), IN_CREATE | IN_MOVED_TO);
+  inotify_add_watch(events, folder.c_str(), IN_CREATE | IN_MOVED_TO);
   const auto deadline = Clock::now() + timeout;
-  bool found = std::filesystem::exists(path);
+  bool found = done();
   while (!found) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -26,10 +27,15 @@ bool WaitForFile(const std::filesystem::path& path, std::chrono::milliseconds ti
     alignas(inotify_event) char drained[4096];
     while (read(events, drained, sizeof drained) > 0) {
     }
-    found = std::filesystem::exists(path);
+    found = done();
   }
   close(events);
   return found;
+}
+
+bool WaitForFile(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
+  return WaitInFolder(
+      path.parent_path(), [&] { return std::filesystem::exists(path); }, timeout);
 }
 
 }  // namespace lira::test

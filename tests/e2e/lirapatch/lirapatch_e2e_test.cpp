@@ -306,13 +306,15 @@ std::string Pattern(std::size_t size) {
 
 // True once a file is being copied into folder (its temporary file is there).
 bool CopyUnderWay(const std::filesystem::path& folder) {
-  for (int i = 0; i < 2000; ++i) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      if (entry.path().filename().string().starts_with(".lirapatch-")) return true;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
+  return test::WaitInFolder(
+      folder,
+      [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+          if (entry.path().filename().string().starts_with(".lirapatch-")) return true;
+        }
+        return false;
+      },
+      10s);
 }
 
 TEST_F(LirapatchE2eTest, WindowAnswersWhileALargeFileIsCopied) {
